@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The settings file "settei.ini" in one folder, section "settei", read and written the
+// way Windows profile functions do (code page 932, CR LF lines, keys without case).
+class IniFile
+{
+public:
+    explicit IniFile(const QString& folder);
+
+    // The value under key, or default_value when the file, section or key is missing.
+    QString ini_read(const QString& key, const QString& default_value) const;
+    // Stores value under key; a failed write is ignored.
+    void ini_write(const QString& key, const QString& value) const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <stdexcept>
+
+// The program-wide map: reading a missing key yields an empty text and adds the key.
+// Values are kept as UTF-8 because picture strings are nearly all ASCII.
+template <typename Key> class SharedMap
+{
+public:
+    // The value of key; a missing key is added with an empty value.
+    QString value(const Key& key) { return QString::fromUtf8(m_items[key]); }
+    // Adds or replaces the value of key.
+    void assign(const Key& key, const QString& value) { m_items.insert(key, value.toUtf8()); }
+    // Adds key; throws when it is already present.
+    void add(const Key& key, const QString& value)
+    {
+        if (m_items.contains(key))
+            throw std::logic_error("key already present");
+        assign(key, value);
+    }
+    bool contains(const Key& key) const { return m_items.contains(key); }
+    int count() const { return int(m_items.size()); }
+    void remove_all() { m_items.clear(); }
+
+private:
+    QHash<Key, QByteArray> m_items;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The TCP connection to the IRC server as the client uses it (Winsock1).
+class LineSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Starts connecting; the outcome arrives as connected() or error().
+    virtual void Connect(const QString& remote_host, int remote_port) = 0;
+    // Converts text to code page 932 and queues it; sendComplete() follows once it is
+    // written. On a closed or failed connection returns the failure's description.
+    virtual std::optional<QString> SendData(const QString& text) = 0;
+    // All bytes received and not yet taken.
+    virtual QByteArray GetData() = 0;
+    // Drops the connection; harmless when closed; no events follow.
+    virtual void Close() = 0;
+
+signals:
+    void connected();
+    void closed();
+    void dataArrival();
+    void error(int number, const QString& description);
+    void sendComplete();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+
+// What the replay draws on: a 256 x 128 white surface with a persistent image.
+class PictureSurface
+{
+public:
+    virtual ~PictureSurface() = default;
+    // Fills with white and puts the current position at (0, 0).
+    virtual void clear() = 0;
+    // Width in pixels of the points and lines drawn afterwards.
+    virtual void set_pen_width(int width) = 0;
+    // Colour of the text printed afterwards.
+    virtual void set_fore_color(QRgb color) = 0;
+    // Top-left corner of the next printed text.
+    virtual void set_current_xy(int x, int y) = 0;
+    // A dot of the pen width centred on (x, y).
+    virtual void plot_point(int x, int y, QRgb color) = 0;
+    // A line of the pen width between the two points, ends included.
+    virtual void draw_line(int x1, int y1, int x2, int y2, QRgb color) = 0;
+    // Text at the current position in the foreground colour, background not filled.
+    virtual void print_text(const QString& text) = 0;
+};
