@@ -5,36 +5,47 @@
 
 namespace cp932 {
 
-static const char* const CODEC = "Shift_JIS";
+// ICU's Windows variant: it maps "～", "－", "￢" and the NEC and IBM extensions the
+// way Windows does, where plain Shift_JIS tables differ.
+static const char* const CODEC = "windows-31j";
+// What ICU puts in place of an invalid sequence.
+static constexpr char16_t ICU_SUBSTITUTE = 0x1A;
+
+// One code point: a fresh encoder each time, because its error flag never clears.
+static QByteArray encode_one(QStringView code_point)
+{
+    QStringEncoder encoder(CODEC);
+    const QByteArray bytes = encoder.encode(code_point);
+    return encoder.hasError() || bytes.isEmpty() ? QByteArray("?") : bytes;
+}
 
 QByteArray encode(const QString& text)
 {
-    QStringEncoder encoder(CODEC);
     QByteArray out;
     out.reserve(text.size() * 2);
-    // Encode one code point at a time so that an unmappable one becomes "?" exactly.
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QStringView one = QStringView(text).mid(i, len);
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype len = pair ? 2 : 1;
+        if (text.at(i).unicode() < 0x80)
+            out.append(char(text.at(i).unicode()));
+        else
+            out.append(encode_one(QStringView(text).mid(i, len)));
         i += len;
-        if (one.size() == 1 && one.at(0).unicode() < 0x80) {
-            out.append(char(one.at(0).unicode()));
-            continue;
-        }
-        QByteArray bytes = encoder.encode(one);
-        if (encoder.hasError() || bytes.isEmpty() || (bytes == "?" && one != u"?")) {
-            encoder = QStringEncoder(CODEC);
-            bytes = "?";
-        }
-        out.append(bytes);
     }
     return out;
 }
 
 QString decode(const QByteArray& bytes)
 {
+    // The decoder keeps a final lead byte waiting for its second byte; a NUL after the
+    // text makes it give that byte up as invalid.
     QStringDecoder decoder(CODEC);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes + '\0');
+    text.chop(1);
+    if (decoder.hasError() && !bytes.contains(char(ICU_SUBSTITUTE)))
+        text.replace(QChar(ICU_SUBSTITUTE), QChar::ReplacementCharacter);
+    return text;
 }
 
 } // namespace cp932

@@ -1,0 +1,159 @@
+#include "ini_file.h"
+
+#include "cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+const QString SECTION = QStringLiteral("settei");
+const QByteArray LINE_END = "\r\n";
+// The reader's buffer holds 260 bytes including the terminating NUL.
+constexpr qsizetype VALUE_LIMIT = 259;
+
+// Where the section and the key sit among the file's lines.
+struct Place
+{
+    qsizetype header = -1;
+    qsizetype key = -1;
+    qsizetype end = -1; // just after the section's last non-blank line
+};
+
+// The file's lines without their line ends: empty when there is no file, none when it
+// exists but cannot be read (so that a write never replaces what it could not see).
+std::optional<QByteArrayList> read_lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArrayList{};
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArrayList lines = file.readAll().split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// The name of a "[name]" line, or none for any other line. Decoded before searching
+// because "[" and "]" can be the second byte of a double-byte character.
+std::optional<QString> section_name(const QByteArray& line)
+{
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.startsWith('['))
+        return std::nullopt;
+    const QString text = cp932::decode(trimmed.mid(1));
+    const qsizetype close = text.lastIndexOf(u']');
+    if (close < 0)
+        return std::nullopt;
+    return text.left(close).trimmed();
+}
+
+// "=" and blanks are never the second byte of a double-byte character, so the key and
+// value can be split as bytes.
+bool has_key(const QByteArray& line, const QString& key)
+{
+    const qsizetype eq = line.indexOf('=');
+    return eq >= 0 && cp932::decode(line.left(eq).trimmed()).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray value_of(const QByteArray& line)
+{
+    return line.mid(line.indexOf('=') + 1).trimmed();
+}
+
+bool is_same_name(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+Place locate(const QByteArrayList& lines, const QString& key)
+{
+    Place place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QString> name = section_name(lines[i]);
+        if (name && place.header >= 0)
+            break;
+        if (name) {
+            if (is_same_name(*name, SECTION)) {
+                place.header = i;
+                place.end = i + 1;
+            }
+            continue;
+        }
+        if (place.header < 0)
+            continue;
+        if (place.key < 0 && has_key(lines[i], key))
+            place.key = i;
+        if (!lines[i].trimmed().isEmpty())
+            place.end = i + 1;
+    }
+    return place;
+}
+
+bool is_lead_byte(uchar byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Cuts to the reader's limit without splitting a double-byte character.
+QByteArray cut_to_limit(const QByteArray& bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size()) {
+        const qsizetype len = is_lead_byte(uchar(bytes[end])) ? 2 : 1;
+        if (end + len > VALUE_LIMIT)
+            break;
+        end += len;
+    }
+    return bytes.left(end);
+}
+
+void save_lines(const QString& path, const QByteArrayList& lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(lines.join(LINE_END) + LINE_END);
+    file.commit();
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& folder) : m_path(QDir(folder).filePath("settei.ini")) {}
+
+QString IniFile::ini_read(const QString& key, const QString& default_value) const
+{
+    const QByteArrayList lines = read_lines(m_path).value_or(QByteArrayList{});
+    const Place place = locate(lines, key);
+    const QByteArray raw =
+        place.key >= 0 ? value_of(lines[place.key]) : cp932::encode(default_value);
+    QString value = cp932::decode(cut_to_limit(raw));
+    return value.replace(u'\t', QStringLiteral("\r\n"));
+}
+
+void IniFile::ini_write(const QString& key, const QString& value) const
+{
+    std::optional<QByteArrayList> lines = read_lines(m_path);
+    if (!lines)
+        return;
+    const Place place = locate(*lines, key);
+    const QByteArray escaped = cp932::encode(QString(value).replace(QStringLiteral("\r\n"), "\t"));
+    if (place.key >= 0) {
+        QByteArray& line = (*lines)[place.key];
+        line = line.left(line.indexOf('=')).trimmed() + '=' + escaped;
+    } else if (place.header >= 0) {
+        lines->insert(place.end, cp932::encode(key) + '=' + escaped);
+    } else {
+        lines->append('[' + cp932::encode(SECTION) + ']');
+        lines->append(cp932::encode(key) + '=' + escaped);
+    }
+    save_lines(m_path, *lines);
+}

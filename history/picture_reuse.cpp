@@ -1,0 +1,36 @@
+#include "picture_reuse.h"
+
+#include "picture_string.h"
+
+#include <algorithm>
+
+namespace history {
+
+namespace {
+
+bool blank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+} // namespace
+
+QStringList regroup_picture(const QString& stored)
+{
+    QStringList payloads;
+    QString buf;
+    const auto flush = [&] {
+        if (!blank(buf))
+            payloads.append(buf);
+        buf.clear();
+    };
+    for (const QString& piece : stored.split(picture::CHUNK_SEPARATOR)) {
+        if (piece.size() + buf.size() >= picture::CHUNK_LIMIT)
+            flush();
+        buf += piece;
+    }
+    flush();
+    return payloads;
+}
+
+} // namespace history

@@ -1,0 +1,56 @@
+#include "picture_saver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace history {
+
+PictureSaver::PictureSaver(const QString& base_folder, const Clock& clock)
+    : m_base_folder(base_folder), m_clock(clock)
+{
+}
+
+bool usable_in_file_name(const QString& nick)
+{
+    return std::none_of(nick.begin(), nick.end(), [](QChar c) {
+        return c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+}
+
+std::optional<QString> PictureSaver::day_folder() const
+{
+    const QString name = m_clock.now().toString(QStringLiteral("yyyyMMdd"));
+    const QString path = m_base_folder + u'/' + name;
+    // A plain file of that name is left alone; writing into it fails later.
+    if (!QFileInfo::exists(path) && !QDir(m_base_folder).mkdir(name))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> PictureSaver::save(const QImage& image, const QString& nick) const
+{
+    if (!usable_in_file_name(nick))
+        return std::nullopt;
+    const std::optional<QString> folder = day_folder();
+    if (!folder)
+        return std::nullopt;
+    const QString stem =
+        *folder + u'/' + m_clock.now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' + nick;
+    QString path = stem + QStringLiteral(".bmp");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'_' + QString::number(n) + QStringLiteral(".bmp");
+    // NewOnly: a file that appeared meanwhile is never overwritten.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    if (!image.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") || !file.flush()) {
+        file.remove();
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace history

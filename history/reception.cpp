@@ -1,0 +1,66 @@
+#include "reception.h"
+
+#include "picture_string.h"
+#include "replay.h"
+
+namespace history {
+
+namespace {
+const QString TIME_FORMAT = QStringLiteral("hh:mm");
+const QString FAILURE_TEXT = QStringLiteral(" 受信データ処理に失敗しました");
+} // namespace
+
+Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& saver,
+                     const Clock& clock, std::function<bool()> save_enabled,
+                     std::function<void(const QString&)> set_status)
+    : m_state(state), m_views(views), m_saver(saver), m_clock(clock),
+      m_save_enabled(std::move(save_enabled)), m_set_status(std::move(set_status))
+{
+}
+
+void Reception::recv(const QString& nick, const QString& str)
+{
+    if (str == picture::END_MARKER)
+        file_picture(nick);
+    else if (str == picture::ERASE_MARKER)
+        m_state.pending_pics.assign(nick, QString());
+    else if (str.startsWith(picture::SEGMENT_MARK))
+        m_state.pending_pics.assign(nick, m_state.pending_pics.value(nick) + str +
+                                              picture::CHUNK_SEPARATOR);
+}
+
+void Reception::file_picture(const QString& nick)
+{
+    const QString picture = m_state.pending_pics.value(nick);
+    if (picture.isEmpty())
+        return;
+    const int number = m_state.pic_store.count() + 1;
+    m_state.pic_store.add(number, picture);
+    m_state.pic_sender.assign(number, nick);
+    m_state.pic_time.assign(number, m_clock.now().toString(TIME_FORMAT));
+    m_views.jump_to_newest();
+    m_state.pending_pics.assign(nick, QString());
+    if (m_save_enabled() && !save_picture(number, nick)) {
+        report_failure();
+        return;
+    }
+    m_views.draw_all();
+}
+
+bool Reception::save_picture(int number, const QString& nick)
+{
+    ImageSurface& scratch = m_views.surface(m_state.view_count - 1);
+    try {
+        draw(scratch, m_state.pic_store.value(number), m_state.pen_colors);
+    } catch (const ReplayError&) {
+        return false;
+    }
+    return m_saver.save(scratch.image(), nick).has_value();
+}
+
+void Reception::report_failure()
+{
+    m_set_status(m_clock.now().toString(TIME_FORMAT) + FAILURE_TEXT);
+}
+
+} // namespace history

@@ -6,11 +6,19 @@
 
 // A picture surface over a 256 x 128 QImage; points and lines are rasterised directly
 // into the pixels (crisp, no antialiasing), text goes through QPainter.
+// A dot of width w covers the pixels whose centres lie within a circle of diameter w; the
+// circle is centred on the pixel (x, y) for odd w and on its lower-right corner for even w,
+// so width 2 covers (x, y) to (x + 1, y + 1). A line is a dot at every step of a Bresenham
+// walk between its ends.
 class ImageSurface : public PictureSurface
 {
 public:
+    // Pen widths are clamped to 1 .. MAX_PEN_WIDTH, the largest a width digit can carry.
+    static constexpr int MAX_PEN_WIDTH = 15;
+
     ImageSurface();
 
+    // The pixels drawn so far.
     const QImage& image() const { return m_image; }
 
     void clear() override;

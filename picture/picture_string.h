@@ -25,7 +25,9 @@ QString field(float v);
 QString point_group(float x, float y);
 // "_" + colour digit + width digit + point.
 QString stroke_header(int color, int width_px, float x, float y);
-// Text header (width digit 0) then one four-digit code page 932 group per character.
+// One four-digit group per code page 932 character, lead byte first ("あ" gives 82A0).
+QString character_groups(const QString& text);
+// Text header (width digit 0) then the character groups of text.
 QString text_segment(int color, float x, float y, const QString& text);
 // "PRIVMSG <channel> :<payload>\r\n"
 QString privmsg_line(const QString& channel, const QString& payload);

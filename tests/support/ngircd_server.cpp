@@ -1,0 +1,177 @@
+#include "ngircd_server.h"
+
+#include "raw_irc_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+constexpr int START_TIMEOUT_MS = 5000;
+constexpr int PROBE_TIMEOUT_MS = 100;
+
+QString ngircd_program()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ngircd"));
+    if (!found.isEmpty())
+        return found;
+    return QStandardPaths::findExecutable(
+        QStringLiteral("ngircd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+}
+
+quint16 free_port()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+bool accepts_connections(quint16 port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    return probe.waitForConnected(PROBE_TIMEOUT_MS);
+}
+
+// Registration reports the size of the network (251) without the delay ngircd puts on a
+// client's commands, so each round registers a fresh client under a fresh nick.
+bool network_has_two_servers(quint16 port, int round)
+{
+    RawIrcClient probe;
+    if (!probe.connect(port) || !probe.register_nick(QStringLiteral("lk%1").arg(round)))
+        return false;
+    for (const QString& text : probe.lines()) {
+        const IrcLine line = cut_line(text);
+        if (line.command == u"251" && line.trailing.contains(u" on 2 servers"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+NgircdServer::NgircdServer(NgircdOptions options) : m_options(std::move(options))
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+NgircdServer::~NgircdServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(START_TIMEOUT_MS);
+}
+
+bool NgircdServer::available()
+{
+    return !ngircd_program().isEmpty();
+}
+
+bool NgircdServer::start()
+{
+    if (!available())
+        return fail(QStringLiteral("ngircd is not installed"));
+    if (!m_dir.isValid())
+        return fail(QStringLiteral("no temporary folder: ") + m_dir.errorString());
+
+    // Started as root, ngircd switches to "nobody", which must still reach the folder
+    // and write its PID file.
+    const QDir dir(m_dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ExeGroup | QFile::ExeOther);
+    if (!dir.mkpath(QStringLiteral("run")) || !dir.mkpath(QStringLiteral("include")))
+        return fail(QStringLiteral("cannot create folders in ") + dir.path());
+    QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+
+    m_port = free_port();
+    const QString config_path = dir.filePath(QStringLiteral("ngircd.conf"));
+    QFile config_file(config_path);
+    if (!config_file.open(QIODevice::WriteOnly) || config_file.write(config().toUtf8()) < 0)
+        return fail(QStringLiteral("cannot write ") + config_path);
+    config_file.close();
+
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(ngircd_program(), {QStringLiteral("-t"), QStringLiteral("-f"), config_path});
+    if (!check.waitForFinished(START_TIMEOUT_MS) || check.exitCode() != 0)
+        return fail(QStringLiteral("configuration refused:\n") +
+                    QString::fromLocal8Bit(check.readAll()));
+
+    m_process.start(ngircd_program(), {QStringLiteral("-n"), QStringLiteral("-f"), config_path});
+    if (!m_process.waitForStarted(START_TIMEOUT_MS))
+        return fail(QStringLiteral("cannot run ngircd: ") + m_process.errorString());
+    const bool up = QTest::qWaitFor(
+        [this] { return m_process.state() != QProcess::Running || accepts_connections(m_port); },
+        START_TIMEOUT_MS);
+    if (!up || m_process.state() != QProcess::Running)
+        return fail(QStringLiteral("ngircd did not come up:\n") +
+                    QString::fromLocal8Bit(m_process.readAll()));
+    return true;
+}
+
+bool NgircdServer::wait_linked(int timeout_ms)
+{
+    int round = 0;
+    return m_options.link &&
+           QTest::qWaitFor([&] { return network_has_two_servers(m_port, ++round); }, timeout_ms);
+}
+
+QString NgircdServer::config() const
+{
+    const QDir dir(m_dir.path());
+    QString text = QStringLiteral("[Global]\n"
+                                  "Name = %1\n"
+                                  "Info = tekuri test server\n"
+                                  "AdminInfo1 = test\n"
+                                  "AdminInfo2 = test\n"
+                                  "AdminEMail = test@test.local\n"
+                                  "Listen = 127.0.0.1\n"
+                                  "Ports = %2\n"
+                                  "PidFile = %3\n")
+                       .arg(m_options.name)
+                       .arg(m_port)
+                       .arg(dir.filePath(QStringLiteral("run/ngircd.pid")));
+    // Without a MotdFile or MotdPhrase ngircd answers 422 in place of the MOTD.
+    text +=
+        m_options.motd
+            ? QStringLiteral("MotdPhrase = Welcome to the test server\n")
+            : QStringLiteral("MotdFile = %1\n").arg(dir.filePath(QStringLiteral("missing.motd")));
+    text += QStringLiteral("[Limits]\n"
+                           "MaxNickLength = %1\n"
+                           "MaxConnectionsIP = 0\n"
+                           "PingTimeout = 5\n"
+                           "ConnectRetry = 5\n"
+                           "[Options]\n"
+                           "IncludeDir = %2\n"
+                           "DNS = no\n"
+                           "Ident = no\n"
+                           "PAM = no\n"
+                           "RequireAuthPing = %3\n")
+                .arg(m_options.max_nick_length)
+                .arg(dir.filePath(QStringLiteral("include")))
+                .arg(m_options.require_auth_ping ? "yes" : "no");
+    if (m_options.link) {
+        text += QStringLiteral("[Server]\n"
+                               "Name = %1\n"
+                               "Host = 127.0.0.1\n"
+                               "MyPassword = %2\n"
+                               "PeerPassword = %2\n")
+                    .arg(m_options.link->name, QString::fromLatin1(LINK_PASSWORD));
+        text += m_options.link->port > 0 ? QStringLiteral("Port = %1\n").arg(m_options.link->port)
+                                         : QStringLiteral("Passive = yes\n");
+    }
+    return text;
+}
+
+bool NgircdServer::fail(const QString& why)
+{
+    m_failure = why;
+    return false;
+}

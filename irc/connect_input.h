@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The checks of the connection window's input before a connection attempt.
+namespace connect_input {
+
+// The message that refuses the nickname or channel word, or nothing when both may be used.
+std::optional<QString> refusal(const QString& nick, const QString& channel_word);
+// The port box's text as a TCP port, or nothing when it is not a whole number 1 to 65535.
+std::optional<int> port_number(const QString& text);
+// Whether the server box names a host at all.
+bool host_given(const QString& host);
+// The stored SAVE value as the check box state; anything but "0" or "1" reads as "0".
+bool save_setting(const QString& stored);
+// The stored BETWEEN value as an entry "1" to "10"; anything else reads as "6".
+QString between_setting(const QString& stored);
+
+} // namespace connect_input

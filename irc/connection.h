@@ -1,0 +1,124 @@
+#pragma once
+
+#include "line_handler.h"
+#include "line_splitter.h"
+#include "roster.h"
+#include "shared_map.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+class Clock;
+class ConnectionWindowLink;
+class EventPump;
+class IniFile;
+class LineSocket;
+class MainWindowLink;
+
+// Registration stage stat; the values are the ones the line handling decides by.
+enum class Stage : qint16
+{
+    NeverConnected = 0,
+    Connecting = 1,
+    NickSent = 2,
+    WaitingForMotdEnd = 3,
+    Registered = 4,
+    JoinSent = 5,
+    InChannel = 6,
+};
+
+// The IRC connection of the connection window: registration stages, the paced send queue,
+// the socket's events and the reading of server lines.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
+               ConnectionWindowLink& window, const IniFile& settings,
+               SharedMap<int>& member_list);
+
+    // The main window that stage 5 shows and the lines feed; null until it exists.
+    void set_main_window(MainWindowLink* main_window);
+    MainWindowLink* main_window() const { return m_main; }
+
+    // The connect button's part: stage 1, flagconnect cleared, connecting, wait_time 0. An
+    // unusable host or port fails like a refused connection once the click has finished.
+    void start_connect(const QString& host, const QString& port_text);
+    // Sends a complete line at once and waits for it (early), or queues it.
+    void DataSend(const QString& str, bool early);
+    // The 500 ms tick: one registration step or one queue step.
+    void Timer1_Timer();
+    // The disconnect command: drops the socket and returns to the connection window.
+    void disconnect_server();
+
+    Stage stat() const { return m_stat; }
+    bool flagconnect() const { return m_flagconnect; }
+    int wait_time() const { return m_wait_time; }
+    const QStringList& lstQueue() const { return m_queue; }
+
+    // Stage 4, on the end of the message of the day.
+    void set_registered();
+    // Drops the socket; a send awaited meanwhile ends without a message.
+    void close_socket();
+    // Empties the send queue.
+    void clear_queue();
+    // Closes the socket, enables the inputs, shows this window, hides the main window and
+    // stops the timer.
+    void return_to_window();
+
+private:
+    enum class SendEnd
+    {
+        Complete,
+        Failed,
+        ClosedHere,
+    };
+    enum class Loss
+    {
+        None,
+        Failed,
+        ClosedHere,
+    };
+
+    void Winsock1_Connect();
+    void Winsock1_Close();
+    void Winsock1_Error(int number, const QString& description);
+    void Winsock1_DataArrival();
+    void Winsock1_SendComplete();
+
+    void send_registration_line(const QString& line, Stage next);
+    void open_main_window();
+    void queue_step();
+    SendEnd send_and_wait(const QString& line);
+    void send_failed(const QString& description);
+    void lose_link(Loss loss, const QString& description);
+    qint64 now_seconds() const;
+
+    LineSocket& m_socket;
+    const Clock& m_clock;
+    EventPump& m_pump;
+    ConnectionWindowLink& m_window;
+    const IniFile& m_settings;
+    MainWindowLink* m_main = nullptr;
+    Roster m_roster;
+    LineHandler m_handler;
+    LineSplitter m_splitter;
+
+    Stage m_stat = Stage::NeverConnected;
+    bool m_flagconnect = false;
+    int m_wait_time = 0;
+    bool m_send_done = false;
+    // Whole seconds; nothing means far in the past.
+    std::optional<qint64> m_last_send;
+    QStringList m_queue;
+
+    int m_sends_awaited = 0;
+    Loss m_loss = Loss::None;
+    QString m_loss_description;
+    QString m_failure_description;
+    QStringList m_unread_lines;
+    bool m_reading = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "irc_line.h"
+
+class Clock;
+class Connection;
+class ConnectionWindowLink;
+class Roster;
+
+enum class LineOutcome
+{
+    Next,
+    // Registration failed: the rest of the arrival is dropped.
+    DropArrival,
+};
+
+// Acts on one server line according to the registration stage.
+class LineHandler
+{
+public:
+    LineHandler(Connection& connection, ConnectionWindowLink& window, Roster& roster,
+                const Clock& clock);
+
+    // Logs, checks or acts on the line as the current stage asks.
+    LineOutcome handle(const IrcLine& line);
+
+private:
+    void log(const IrcLine& line);
+    LineOutcome check_registration(const IrcLine& line);
+    void joined_line(const IrcLine& line);
+    void channel_line(const IrcLine& line);
+    void answer_ping(const IrcLine& line);
+    void server_error(const IrcLine& line);
+    void names_reply(const IrcLine& line);
+    void announce(const QString& nick, const QString& what);
+    void request_names();
+    bool to_own_channel(const IrcLine& line) const;
+
+    Connection& m_connection;
+    ConnectionWindowLink& m_window;
+    Roster& m_roster;
+    const Clock& m_clock;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What the connection logic asks of the main window and its menus.
+class MainWindowLink
+{
+public:
+    virtual ~MainWindowLink() = default;
+    // Hands one channel message text to the picture history.
+    virtual void recv(const QString& nick, const QString& str) = 0;
+    // Writes the status line (lblStat).
+    virtual void set_status(const QString& text) = 0;
+    // Rebuilds the participant submenu and count from member_list.
+    virtual void sankasya_list() = 0;
+    // Shows the main window owned by the connection window, loading it on first use.
+    virtual void show_main() = 0;
+    // Hides the main window.
+    virtual void hide_main() = 0;
+    virtual bool main_visible() const = 0;
+};

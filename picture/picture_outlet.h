@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Where the drawing's lines go: the connection window's send queue and the own history.
+class PictureOutlet
+{
+public:
+    virtual ~PictureOutlet() = default;
+    // Appends one line to the send queue, not early.
+    virtual void DataSend(const QString& line) = 0;
+    // Hands a channel message text to the picture history.
+    virtual void recv(const QString& nick, const QString& str) = 0;
+    // txtChHead + txtChannel as they read now.
+    virtual QString channel_name() const = 0;
+    // The text of txtNick as it reads now.
+    virtual QString own_nick() const = 0;
+
+    // Queues payload in a PRIVMSG line to the channel, then echoes it under the own nickname.
+    void send_chunk(const QString& payload);
+};

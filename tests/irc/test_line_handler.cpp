@@ -1,0 +1,235 @@
+#include "connection_rig.h"
+#include "cp932.h"
+
+#include <QTest>
+
+namespace {
+
+using Received = QList<std::pair<QString, QString>>;
+
+const QString NAMES = QStringLiteral("NAMES #tekuri_free\r\n");
+
+} // namespace
+
+class TestLineHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ping_answered_data();
+    void ping_answered();
+    void server_error_data();
+    void server_error();
+    void handling_goes_on_after_server_error();
+    void privmsg_data();
+    void privmsg();
+    void privmsg_dropped_before_main_window();
+    void arrival_and_departure_data();
+    void arrival_and_departure();
+    void names_lines_rebuild_roster();
+    void line_split_between_reads_data();
+    void line_split_between_reads();
+    void data_during_handling_waits_its_turn();
+};
+
+void TestLineHandler::ping_answered_data()
+{
+    QTest::addColumn<bool>("main_window_open");
+    QTest::addColumn<QByteArray>("ping");
+    QTest::addColumn<QStringList>("sent");
+
+    QTest::newRow("token as trailing, in the channel")
+        << true << QByteArray("PING :irc.test\r\n") << QStringList{"PONG irc.test\r\n", NAMES};
+    QTest::newRow("token in the middle") << true << QByteArray("PING irc.test\r\n")
+                                         << QStringList{"PONG \r\n", NAMES};
+    QTest::newRow("after JOIN, before the main window")
+        << false << QByteArray("PING :42\r\n") << QStringList{"PONG 42\r\n", NAMES};
+}
+
+void TestLineHandler::ping_answered()
+{
+    QFETCH(bool, main_window_open);
+    QFETCH(QByteArray, ping);
+    QFETCH(QStringList, sent);
+    ConnectionRig rig;
+    rig.register_up_to_motd();
+    rig.feed(":srv 376 me :End\r\n");
+    rig.connection.Timer1_Timer();
+    if (main_window_open)
+        rig.connection.Timer1_Timer();
+    rig.socket.clear_sent();
+
+    rig.socket.feed(ping);
+    QCOMPARE(rig.socket.sent(), sent);
+    QVERIFY(!rig.pump.stalled());
+}
+
+void TestLineHandler::server_error_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("excess flood")
+        << QByteArray("ERROR :Closing Link: me[127.0.0.1] (Excess Flood)\r\n")
+        << "データを大量に送りすぎたので切断されました。";
+    QTest::newRow("flood in other letter case")
+        << QByteArray("ERROR :Closing Link: me (excess flood)\r\n")
+        << " Closing Link: me (excess flood)";
+    QTest::newRow("other text with a middle")
+        << QByteArray(":srv ERROR me :Server going down\r\n") << "me  Server going down";
+    QTest::newRow("tags stay text")
+        << QByteArray("ERROR :<b>bye</b> &amp;\r\n") << " <b>bye</b> &amp;";
+}
+
+void TestLineHandler::server_error()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    ConnectionRig rig;
+    rig.join();
+    rig.connection.DataSend("PRIVMSG #tekuri_free :waiting\r\n", false);
+
+    rig.socket.feed(line);
+
+    QCOMPARE(rig.journal, (QStringList{"message " + message, "socket close", "enable_change true",
+                                       "window shown", "main hidden", "timer stopped"}));
+    QCOMPARE(rig.connection.lstQueue().size(), 1);
+}
+
+void TestLineHandler::handling_goes_on_after_server_error()
+{
+    ConnectionRig rig;
+    rig.join();
+    rig.feed("ERROR :Closing Link\r\n:bob!b@h PRIVMSG #tekuri_free :after\r\n");
+    QCOMPARE(rig.main.received, (Received{{"bob", "after"}}));
+}
+
+void TestLineHandler::privmsg_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<Received>("received");
+
+    QTest::newRow("channel message, whole trailing")
+        << QByteArray(":bob!~bob@10.0.0.1 PRIVMSG #tekuri_free :0a1b:2c|x y\r\n")
+        << Received{{"bob", "0a1b:2c|x y"}};
+    QTest::newRow("channel name in other letter case")
+        << QByteArray(":bob!b@h PRIVMSG #TEKURI_Free :!DRAW\r\n") << Received{{"bob", "!DRAW"}};
+    QTest::newRow("prefix without bang gives empty nick")
+        << QByteArray(":irc.test PRIVMSG #tekuri_free :hi\r\n") << Received{{"", "hi"}};
+    QTest::newRow("private message to the own nickname")
+        << QByteArray(":eve!e@h PRIVMSG me :0a1b\r\n") << Received{};
+    QTest::newRow("message to another channel")
+        << QByteArray(":eve!e@h PRIVMSG #tekuri_other :0a1b\r\n") << Received{};
+    QTest::newRow("channel name with a longer tail")
+        << QByteArray(":eve!e@h PRIVMSG #tekuri_freex :0a1b\r\n") << Received{};
+}
+
+void TestLineHandler::privmsg()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(Received, received);
+    ConnectionRig rig;
+    rig.join();
+    rig.socket.feed(line);
+    QCOMPARE(rig.main.received, received);
+}
+
+void TestLineHandler::privmsg_dropped_before_main_window()
+{
+    ConnectionRig rig;
+    rig.register_up_to_motd();
+    rig.feed(":srv 376 me :End\r\n");
+    rig.connection.Timer1_Timer();
+    QCOMPARE(rig.connection.stat(), Stage::JoinSent);
+    rig.feed(":bob!b@h PRIVMSG #tekuri_free :early\r\n");
+    rig.connection.Timer1_Timer();
+    rig.feed(":bob!b@h PRIVMSG #tekuri_free :late\r\n");
+    QCOMPARE(rig.main.received, (Received{{"bob", "late"}}));
+}
+
+void TestLineHandler::arrival_and_departure_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("JOIN") << QByteArray(":bob!b@h JOIN :#tekuri_free\r\n")
+                          << "09:30 bob が入室しました";
+    QTest::newRow("PART") << QByteArray(":bob!b@h PART #tekuri_free :bye\r\n")
+                          << "09:30 bob が退室しました";
+    QTest::newRow("QUIT names no channel")
+        << QByteArray(":bob!b@h QUIT :Quit: bye\r\n") << "09:30 bob が退室しました";
+}
+
+void TestLineHandler::arrival_and_departure()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, status);
+    ConnectionRig rig;
+    rig.join();
+    rig.socket.feed(line);
+    QCOMPARE(rig.main.statuses, QStringList{status});
+    QCOMPARE(rig.socket.sent(), QStringList{NAMES});
+    QCOMPARE(rig.main.roster_rebuilds, 0);
+}
+
+void TestLineHandler::names_lines_rebuild_roster()
+{
+    ConnectionRig rig;
+    rig.join();
+    rig.feed(":srv 353 me = #tekuri_free :@alice bob\r\n");
+    QCOMPARE(rig.member_list.count(), 2);
+    rig.feed(":srv 353 me = #tekuri_free :+carol\r\n:srv 366 me #tekuri_free :End\r\n");
+    QCOMPARE(rig.main.roster_rebuilds, 2);
+    QCOMPARE(rig.member_list.count(), 3);
+    QCOMPARE(rig.member_list.value(2), "+carol");
+
+    rig.feed(":srv 353 me = #tekuri_free :me\r\n");
+    QCOMPARE(rig.member_list.count(), 1);
+}
+
+void TestLineHandler::line_split_between_reads_data()
+{
+    const QByteArray line =
+        cp932::encode(":bob!b@h PRIVMSG #tekuri_free :0a1b2c3d4e|あい\r\n");
+    const qsizetype inside_piece = line.indexOf("3d");
+    const qsizetype inside_character = line.indexOf(cp932::encode("あ")) + 1;
+    const qsizetype inside_line_break = line.size() - 1;
+
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("inside a picture piece") << line.left(inside_piece) << line.mid(inside_piece);
+    QTest::newRow("inside a double-byte character")
+        << line.left(inside_character) << line.mid(inside_character);
+    QTest::newRow("between CR and LF")
+        << line.left(inside_line_break) << line.mid(inside_line_break);
+}
+
+void TestLineHandler::line_split_between_reads()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    ConnectionRig rig;
+    rig.join();
+    rig.socket.feed(first);
+    QVERIFY(rig.main.received.isEmpty());
+    rig.socket.feed(second);
+    QCOMPARE(rig.main.received, (Received{{"bob", "0a1b2c3d4e|あい"}}));
+}
+
+void TestLineHandler::data_during_handling_waits_its_turn()
+{
+    ConnectionRig rig;
+    rig.join();
+    bool handled_during_wait = false;
+    rig.pump.on_wait([&] {
+        rig.feed(":c!c@h PRIVMSG #tekuri_free :3\r\n");
+        handled_during_wait = !rig.main.received.isEmpty();
+        rig.socket.complete_send();
+    });
+    rig.pump.on_pending([&] { rig.feed(":b!b@h PRIVMSG #tekuri_free :2\r\n"); });
+    rig.feed("PING :x\r\n:a!a@h PRIVMSG #tekuri_free :1\r\n");
+    QVERIFY(!handled_during_wait);
+    QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"c", "3"}, {"b", "2"}}));
+}
+
+QTEST_GUILESS_MAIN(TestLineHandler)
+#include "test_line_handler.moc"

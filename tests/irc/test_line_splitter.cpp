@@ -1,0 +1,104 @@
+#include "line_splitter.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray long_line(qsizetype size)
+{
+    return QByteArray(":bob!b@h PRIVMSG #tekuri_x :").leftJustified(size, 'f');
+}
+
+QStringList feed_all(LineSplitter& splitter, const QByteArrayList& reads)
+{
+    QStringList lines;
+    for (const QByteArray& bytes : reads)
+        lines += splitter.feed(bytes);
+    return lines;
+}
+
+} // namespace
+
+class TestLineSplitter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splits_lines_data();
+    void splits_lines();
+    void reset_forgets_the_unfinished_line_data();
+    void reset_forgets_the_unfinished_line();
+};
+
+void TestLineSplitter::splits_lines_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray max = long_line(LineSplitter::MAX_LINE_BYTES);
+    const QByteArray over = long_line(LineSplitter::MAX_LINE_BYTES + 1);
+
+    QTest::newRow("several lines per read")
+        << QByteArrayList{"PING :srv\r\n:a!u@h PRIVMSG #tekuri_x :0a\r\n:srv 376 a :End\r\n"}
+        << QStringList{"PING :srv", ":a!u@h PRIVMSG #tekuri_x :0a", ":srv 376 a :End"};
+    QTest::newRow("one line per read") << QByteArrayList{"PING :srv\r\n", ":srv 376 a :End\r\n"}
+                                       << QStringList{"PING :srv", ":srv 376 a :End"};
+    QTest::newRow("line split inside a picture piece")
+        << QByteArrayList{":a!u@h PRIVMSG #tekuri_x :00a1b2", "c3d4|\r\nPING :srv\r\n"}
+        << QStringList{":a!u@h PRIVMSG #tekuri_x :00a1b2c3d4|", "PING :srv"};
+    QTest::newRow("line split inside a double-byte character")
+        << QByteArrayList{":a!u@h PRIVMSG #tekuri_x :\x82\xa0\x82", "\xa2\r\n"}
+        << QStringList{QString::fromUtf8(":a!u@h PRIVMSG #tekuri_x :あい")};
+    QTest::newRow("split between CR and LF") << QByteArrayList{"PING :srv\r", "\nPING :two\r\n"}
+                                             << QStringList{"PING :srv", "PING :two"};
+    QTest::newRow("unfinished line waits")
+        << QByteArrayList{"PING :srv\r\nPING :tw"} << QStringList{"PING :srv"};
+    QTest::newRow("empty lines are skipped")
+        << QByteArrayList{"\r\n\r\nPING :srv\r\n\r\n", "\r\n"} << QStringList{"PING :srv"};
+    QTest::newRow("lone CR and LF stay inside the line")
+        << QByteArrayList{"\nPRIVMSG #tekuri_x :a\rb\nc\r\n\r"}
+        << QStringList{"\nPRIVMSG #tekuri_x :a\rb\nc"};
+    QTest::newRow("line of the maximum length is kept, CR at the read's end")
+        << QByteArrayList{max.left(1000), max.mid(1000) + "\r", "\n"} << QStringList{max};
+    QTest::newRow("over-long line in one read is dropped")
+        << QByteArrayList{over + "\r\nPING :srv\r\n"} << QStringList{"PING :srv"};
+    QTest::newRow("over-long line across reads is dropped with its tail")
+        << QByteArrayList{over.left(40000), over.mid(40000), "tail of it", "\r\nPING :srv\r\n"}
+        << QStringList{"PING :srv"};
+    QTest::newRow("dropped line ending in CR at a read's end")
+        << QByteArrayList{over + "\r", "\nPING :srv\r\n"} << QStringList{"PING :srv"};
+    QTest::newRow("reading goes on after many megabytes without a line break")
+        << QByteArrayList(64, QByteArray(1 << 16, 'f')) + QByteArrayList{"\r\nPING :srv\r\n"}
+        << QStringList{"PING :srv"};
+}
+
+void TestLineSplitter::splits_lines()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QStringList, expected);
+
+    LineSplitter splitter;
+    QCOMPARE(feed_all(splitter, reads), expected);
+}
+
+void TestLineSplitter::reset_forgets_the_unfinished_line_data()
+{
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("unfinished line") << QByteArray("PRIVMSG #tekuri_x :old");
+    QTest::newRow("CR of an unfinished line break") << QByteArray("PING :old\r");
+    QTest::newRow("over-long line") << long_line(LineSplitter::MAX_LINE_BYTES + 1);
+}
+
+void TestLineSplitter::reset_forgets_the_unfinished_line()
+{
+    QFETCH(QByteArray, before);
+
+    LineSplitter splitter;
+    splitter.feed(before);
+    splitter.reset();
+    QCOMPARE(splitter.feed("\nPING :new\r\n"), QStringList{"\nPING :new"});
+}
+
+QTEST_GUILESS_MAIN(TestLineSplitter)
+#include "test_line_splitter.moc"

@@ -1,0 +1,284 @@
+#include "tcp_line_socket.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+constexpr int TIMEOUT_MS = 5000;
+
+// The client socket's five events, recorded.
+struct Events
+{
+    explicit Events(LineSocket& socket)
+        : connected(&socket, &LineSocket::connected), closed(&socket, &LineSocket::closed),
+          data_arrival(&socket, &LineSocket::dataArrival), error(&socket, &LineSocket::error),
+          send_complete(&socket, &LineSocket::sendComplete)
+    {
+    }
+
+    qsizetype total() const
+    {
+        return connected.count() + closed.count() + data_arrival.count() + error.count() +
+               send_complete.count();
+    }
+
+    QSignalSpy connected;
+    QSignalSpy closed;
+    QSignalSpy data_arrival;
+    QSignalSpy error;
+    QSignalSpy send_complete;
+};
+
+// Connects the client to a loopback server and hands back the server's end.
+QTcpSocket* connect_pair(QTcpServer& server, TcpLineSocket& client, Events& events)
+{
+    if (!server.isListening() && !server.listen(QHostAddress::LocalHost))
+        return nullptr;
+    client.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+    if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, TIMEOUT_MS))
+        return nullptr;
+    QTcpSocket* peer = server.nextPendingConnection();
+    if (!QTest::qWaitFor([&] { return events.connected.count() == 1; }, TIMEOUT_MS))
+        return nullptr;
+    return peer;
+}
+
+// A port nothing listens on: taken from a server that is closed again.
+quint16 refused_port()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class TestTcpLineSocket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void delivers_received_bytes_unchanged_data();
+    void delivers_received_bytes_unchanged();
+    void sends_code_page_932();
+    void signals_send_complete_after_large_write();
+    void server_close_is_closed_not_error();
+    void refused_port_is_error();
+    void invalid_target_is_queued_error_data();
+    void invalid_target_is_queued_error();
+    void close_silences_the_connection_data();
+    void close_silences_the_connection();
+    void send_without_connection_fails_at_once_data();
+    void send_without_connection_fails_at_once();
+};
+
+void TestTcpLineSocket::delivers_received_bytes_unchanged_data()
+{
+    QTest::addColumn<QByteArrayList>("writes");
+
+    QTest::newRow("several lines in one write")
+        << QByteArrayList{"PING :srv\r\n:a!u@h PRIVMSG #tekuri_x :0a1b\r\n:srv 376 a :End\r\n"};
+    QTest::newRow("CR LF split across writes") << QByteArrayList{"PING :srv\r", "\nPING :x\r\n"};
+    QTest::newRow("double-byte character split across writes")
+        << QByteArrayList{"PRIVMSG #tekuri_x :\x82", "\xa0\r\n"};
+}
+
+void TestTcpLineSocket::delivers_received_bytes_unchanged()
+{
+    QFETCH(QByteArrayList, writes);
+
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+
+    // Each write is taken before the next is sent, so each is a read of its own.
+    for (const QByteArray& bytes : writes) {
+        peer->write(bytes);
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                received += client.GetData();
+                return received.size() >= bytes.size();
+            },
+            TIMEOUT_MS));
+        QCOMPARE(received, bytes);
+    }
+    QVERIFY(events.data_arrival.count() >= writes.size());
+    QCOMPARE(client.GetData(), QByteArray());
+}
+
+void TestTcpLineSocket::sends_code_page_932()
+{
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+
+    QCOMPARE(client.SendData(QString::fromUtf8("PRIVMSG #tekuri_あ :テク\r\n")), std::nullopt);
+    const QByteArray expected = "PRIVMSG #tekuri_\x82\xa0 :\x83\x65\x83\x4e\r\n";
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += peer->readAll();
+            return received.size() >= expected.size();
+        },
+        TIMEOUT_MS));
+    QCOMPARE(received, expected);
+}
+
+void TestTcpLineSocket::signals_send_complete_after_large_write()
+{
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+
+    const QString text(1 << 20, u'f');
+    QCOMPARE(client.SendData(text), std::nullopt);
+    QCOMPARE(events.send_complete.count(), 0);
+
+    qsizetype received = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += peer->readAll().size();
+            return received == text.size() && events.send_complete.count() > 0;
+        },
+        TIMEOUT_MS));
+    QCOMPARE(events.send_complete.count(), 1);
+
+    QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);
+}
+
+void TestTcpLineSocket::server_close_is_closed_not_error()
+{
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+
+    peer->write("ERROR :Closing link\r\n");
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(events.closed.count(), 1, TIMEOUT_MS);
+    QCOMPARE(events.error.count(), 0);
+    QVERIFY(client.SendData(QStringLiteral("PONG :x\r\n")).has_value());
+
+    // The same socket connects again, as on the next press of the connect button.
+    events.connected.clear();
+    QVERIFY(connect_pair(server, client, events));
+    QCOMPARE(events.closed.count(), 1);
+    QCOMPARE(events.error.count(), 0);
+}
+
+void TestTcpLineSocket::refused_port_is_error()
+{
+    TcpLineSocket client;
+    Events events(client);
+
+    client.Connect(QStringLiteral("127.0.0.1"), refused_port());
+    QCOMPARE(events.total(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(events.error.count(), 1, TIMEOUT_MS);
+    QCOMPARE(events.error.at(0).at(0).toInt(), int(QAbstractSocket::ConnectionRefusedError));
+    QCOMPARE(events.error.at(0).at(1).toString(), QStringLiteral("Connection refused"));
+    QCOMPARE(events.total(), 1);
+}
+
+void TestTcpLineSocket::invalid_target_is_queued_error_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("port 0") << "127.0.0.1" << 0;
+    QTest::newRow("negative port") << "127.0.0.1" << -6667;
+    QTest::newRow("port above 65535, 0 when cut to 16 bits") << "127.0.0.1" << 65536;
+    QTest::newRow("empty host") << "" << 6667;
+}
+
+void TestTcpLineSocket::invalid_target_is_queued_error()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+
+    TcpLineSocket client;
+    Events events(client);
+    client.Connect(host, port);
+    QCOMPARE(events.total(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(events.error.count(), 1, TIMEOUT_MS);
+    QVERIFY(!events.error.at(0).at(1).toString().isEmpty());
+    QVERIFY(client.SendData(QStringLiteral("NICK a\r\n")).has_value());
+
+    // A Close() before the queued error is delivered withdraws it.
+    client.Connect(host, port);
+    client.Close();
+    QCoreApplication::processEvents();
+    QCOMPARE(events.total(), 1);
+}
+
+void TestTcpLineSocket::close_silences_the_connection_data()
+{
+    QTest::addColumn<bool>("connect_first");
+
+    QTest::newRow("open connection") << true;
+    QTest::newRow("never connected") << false;
+}
+
+void TestTcpLineSocket::close_silences_the_connection()
+{
+    QFETCH(bool, connect_first);
+
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_first ? connect_pair(server, client, events) : nullptr;
+    QVERIFY(peer || !connect_first);
+    const qsizetype before = events.total();
+
+    client.Close();
+    client.Close();
+    QCOMPARE(events.total(), before);
+    if (peer) {
+        peer->write("PRIVMSG #tekuri_x :late\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, TIMEOUT_MS);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(events.total(), before);
+    QCOMPARE(client.GetData(), QByteArray());
+}
+
+void TestTcpLineSocket::send_without_connection_fails_at_once_data()
+{
+    QTest::addColumn<bool>("connect_first");
+
+    QTest::newRow("after Close") << true;
+    QTest::newRow("never connected") << false;
+}
+
+void TestTcpLineSocket::send_without_connection_fails_at_once()
+{
+    QFETCH(bool, connect_first);
+
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    if (connect_first) {
+        QVERIFY(connect_pair(server, client, events));
+        client.Close();
+    }
+    const std::optional<QString> failure = client.SendData(QStringLiteral("NICK a\r\n"));
+    QVERIFY(failure.has_value());
+    QVERIFY(!failure->isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(events.send_complete.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTcpLineSocket)
+#include "test_tcp_line_socket.moc"

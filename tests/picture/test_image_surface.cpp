@@ -1,0 +1,241 @@
+#include "image_surface.h"
+#include "replay.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr QRgb WHITE = 0xFFFFFFFF;
+constexpr QRgb BLACK = 0xFF000000;
+constexpr QRgb RED = 0xFFFF0000;
+
+Palette palette()
+{
+    ModMain state;
+    startup(state, [] {});
+    return state.pen_colors;
+}
+
+int count_not_white(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != WHITE;
+    return n;
+}
+
+QRect painted_rect(const QImage& image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != WHITE)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// Reference for lines: a dot at every step of an 8-connected Bresenham walk.
+void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
+{
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (int x = x1, y = y1;;) {
+        s.plot_point(x, y, BLACK);
+        if (x == x2 && y == y2)
+            return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+} // namespace
+
+class TestImageSurface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void worked_example();
+    void dot_shape_data();
+    void dot_shape();
+    void line_is_a_run_of_dots_data();
+    void line_is_a_run_of_dots();
+    void clipping_data();
+    void clipping();
+    void text_placement();
+    void replay_is_repeatable();
+};
+
+// Black 2-pixel stroke (16,32) -> (18,33) -> (20,40), red "Aあ" with its top-left at (0,16).
+void TestImageSurface::worked_example()
+{
+    ImageSurface surface;
+    draw(surface, QStringLiteral("_12102012211428_300010004182A0"), palette());
+    const QImage& image = surface.image();
+
+    for (const QPoint p : {QPoint(16, 32), QPoint(17, 33), QPoint(18, 33), QPoint(19, 36),
+                           QPoint(20, 40), QPoint(21, 41)})
+        QCOMPARE(image.pixel(p), BLACK);
+
+    const QRect stroke_box(15, 31, 8, 12);
+    const QRect text_box(0, 16, 41, 17);
+    bool red_in_box = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (c == WHITE)
+                continue;
+            const bool where = stroke_box.contains(x, y) || text_box.contains(x, y);
+            QVERIFY2(where, qPrintable(QStringLiteral("stray pixel at %1,%2").arg(x).arg(y)));
+            red_in_box = red_in_box || (c == RED && text_box.contains(x, y));
+        }
+    }
+    QVERIFY(red_in_box);
+}
+
+void TestImageSurface::dot_shape_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QList<int>>("row_widths");
+    QTest::newRow("1: one pixel") << 1 << QRect(100, 60, 1, 1) << QList<int>{1};
+    QTest::newRow("2: square toward lower right") << 2 << QRect(100, 60, 2, 2) << QList<int>{2, 2};
+    QTest::newRow("3: full square") << 3 << QRect(99, 59, 3, 3) << QList<int>{3, 3, 3};
+    QTest::newRow("4: square without corners")
+        << 4 << QRect(99, 59, 4, 4) << QList<int>{2, 4, 4, 2};
+    QTest::newRow("9: eraser disc")
+        << 9 << QRect(96, 56, 9, 9) << QList<int>{5, 7, 9, 9, 9, 9, 9, 7, 5};
+    QTest::newRow("15: widest digit")
+        << 15 << QRect(93, 53, 15, 15)
+        << QList<int>{5, 9, 11, 13, 13, 15, 15, 15, 15, 15, 13, 13, 11, 9, 5};
+}
+
+// Each row of a dot is one run centred in the dot's box.
+void TestImageSurface::dot_shape()
+{
+    QFETCH(int, width);
+    QFETCH(QRect, rect);
+    QFETCH(QList<int>, row_widths);
+
+    ImageSurface surface;
+    surface.set_pen_width(width);
+    surface.plot_point(100, 60, BLACK);
+    const QImage& image = surface.image();
+    QCOMPARE(painted_rect(image), rect);
+    int total = 0;
+    for (int i = 0; i < rect.height(); ++i) {
+        const int y = rect.top() + i;
+        const int margin = (rect.width() - row_widths[i]) / 2;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const bool inside = x >= rect.left() + margin && x <= rect.right() - margin;
+            QCOMPARE(image.pixel(x, y) == BLACK, inside);
+        }
+        total += row_widths[i];
+    }
+    QCOMPARE(count_not_white(image), total);
+}
+
+void TestImageSurface::line_is_a_run_of_dots_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QLine>("line");
+    QTest::newRow("flat, width 1") << 1 << QLine(10, 20, 200, 27);
+    QTest::newRow("steep upward, width 2") << 2 << QLine(30, 120, 41, 3);
+    QTest::newRow("diagonal leftward, width 4") << 4 << QLine(200, 10, 120, 90);
+    QTest::newRow("short step, width 9") << 9 << QLine(50, 50, 53, 51);
+    QTest::newRow("vertical, width 9") << 9 << QLine(70, 5, 70, 100);
+    QTest::newRow("single point, width 4") << 4 << QLine(80, 80, 80, 80);
+    QTest::newRow("off the bottom edge, width 15") << 15 << QLine(250, 100, 255, 255);
+    QTest::newRow("along the top-left edges, width 9") << 9 << QLine(0, 0, 255, 0);
+}
+
+// The merged spans of a line must cover exactly what its dots would, no gaps and no extra.
+void TestImageSurface::line_is_a_run_of_dots()
+{
+    QFETCH(int, width);
+    QFETCH(QLine, line);
+
+    ImageSurface by_line;
+    by_line.set_pen_width(width);
+    by_line.draw_line(line.x1(), line.y1(), line.x2(), line.y2(), BLACK);
+    ImageSurface by_dots;
+    by_dots.set_pen_width(width);
+    plot_walk(by_dots, line.x1(), line.y1(), line.x2(), line.y2());
+    QCOMPARE(by_line.image(), by_dots.image());
+    QVERIFY(count_not_white(by_line.image()) > 0);
+}
+
+void TestImageSurface::clipping_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("bottom-right corner keeps a quarter") << QPoint(255, 127) << 9 << 22;
+    QTest::newRow("top-left corner keeps a quarter") << QPoint(0, 0) << 9 << 22;
+    QTest::newRow("below the canvas, top row shows") << QPoint(100, 131) << 9 << 5;
+    QTest::newRow("largest coordinates draw nothing") << QPoint(255, 255) << 15 << 0;
+}
+
+void TestImageSurface::clipping()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, width);
+    QFETCH(int, pixels);
+
+    ImageSurface surface;
+    surface.set_pen_width(width);
+    surface.plot_point(point.x(), point.y(), BLACK);
+    QCOMPARE(surface.image().size(), QSize(256, 128));
+    QCOMPARE(count_not_white(surface.image()), pixels);
+}
+
+// Text hangs below and right of the current position, and Japanese glyphs are real glyphs.
+void TestImageSurface::text_placement()
+{
+    ImageSurface a;
+    a.set_fore_color(RED);
+    a.set_current_xy(100, 50);
+    a.print_text(QStringLiteral("あ"));
+    const QRect painted = painted_rect(a.image());
+    QVERIFY(!painted.isEmpty());
+    QVERIFY2(painted.top() >= 50 && painted.left() >= 100, qPrintable(QString::number(painted.y())));
+    QVERIFY(painted.bottom() < 50 + 20 && painted.right() < 100 + 20);
+
+    ImageSurface b;
+    b.set_fore_color(RED);
+    b.set_current_xy(100, 50);
+    b.print_text(QStringLiteral("い"));
+    QVERIFY(a.image() != b.image());
+}
+
+void TestImageSurface::replay_is_repeatable()
+{
+    const QString data = QStringLiteral("_1410201221304A|_194A50_B20A0A0B0C2040|_5000400041835C");
+    ImageSurface fresh;
+    draw(fresh, data, palette());
+    const QImage first = fresh.image();
+    QVERIFY(count_not_white(first) > 0);
+
+    ImageSurface reused;
+    draw(reused, QStringLiteral("_C9FF7F_3000100082A0"), palette());
+    draw(reused, data, palette());
+    QCOMPARE(reused.image(), first);
+    draw(fresh, data, palette());
+    QCOMPARE(fresh.image(), first);
+}
+
+QTEST_MAIN(TestImageSurface)
+#include "test_image_surface.moc"

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "line_socket.h"
+
+#include <QStringList>
+
+// A scripted LineSocket: records what the client does and raises the events a test asks for.
+class FakeSocket : public LineSocket
+{
+public:
+    // Every call of the client is also noted in journal ("socket close", ...).
+    explicit FakeSocket(QStringList& journal) : m_journal(journal) {}
+
+    void Connect(const QString& remote_host, int remote_port) override
+    {
+        m_journal.append(QStringLiteral("socket connect %1:%2").arg(remote_host).arg(remote_port));
+        ++m_connects;
+        m_open = false;
+        m_unread.clear();
+    }
+    std::optional<QString> SendData(const QString& text) override
+    {
+        if (m_next_failure) {
+            const QString failure = *m_next_failure;
+            m_next_failure.reset();
+            return failure;
+        }
+        if (!m_open)
+            return QStringLiteral("not connected");
+        m_sent.append(text);
+        return std::nullopt;
+    }
+    QByteArray GetData() override { return std::exchange(m_unread, QByteArray()); }
+    void Close() override
+    {
+        m_journal.append(QStringLiteral("socket close"));
+        m_open = false;
+    }
+
+    // The lines handed to SendData, CR LF included.
+    const QStringList& sent() const { return m_sent; }
+    // Forgets the lines sent so far.
+    void clear_sent() { m_sent.clear(); }
+    // How often Connect was called.
+    int connects() const { return m_connects; }
+    bool is_open() const { return m_open; }
+
+    // The connection attempt succeeds.
+    void accept()
+    {
+        m_open = true;
+        emit connected();
+    }
+    // Bytes from the server.
+    void feed(const QByteArray& bytes)
+    {
+        m_unread.append(bytes);
+        emit dataArrival();
+    }
+    // The last send has been written.
+    void complete_send() { emit sendComplete(); }
+    // The next SendData is refused with description.
+    void fail_next_send(const QString& description) { m_next_failure = description; }
+    // The server closes the connection.
+    void server_close()
+    {
+        m_open = false;
+        emit closed();
+    }
+    // The connection attempt or the open connection fails.
+    void raise_error(int number, const QString& text)
+    {
+        m_open = false;
+        emit error(number, text);
+    }
+
+private:
+    QStringList& m_journal;
+    QStringList m_sent;
+    QByteArray m_unread;
+    std::optional<QString> m_next_failure;
+    int m_connects = 0;
+    bool m_open = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// A second server this one links with into one network.
+struct LinkPeer
+{
+    QString name;
+    // The peer's port to connect to; 0 to wait for the peer to connect here.
+    int port = 0;
+};
+
+struct NgircdOptions
+{
+    int max_nick_length = 15;
+    // With a message of the day registration ends in 376, without it in 422.
+    bool motd = true;
+    // The server sends a PING before 001 and waits for its PONG.
+    bool require_auth_ping = false;
+    // Must contain a dot; linked servers need different names.
+    QString name = QStringLiteral("irc.test.local");
+    std::optional<LinkPeer> link;
+};
+
+// A real ngircd on 127.0.0.1 and a free port, running from start() until destruction.
+class NgircdServer
+{
+public:
+    // The password pair both sides of a link use.
+    static constexpr const char* LINK_PASSWORD = "tekuri-link";
+
+    explicit NgircdServer(NgircdOptions options = {});
+    ~NgircdServer();
+    NgircdServer(const NgircdServer&) = delete;
+    NgircdServer& operator=(const NgircdServer&) = delete;
+
+    // Whether the ngircd program is installed; tests skip without it.
+    static bool available();
+    // Starts the server and waits until it accepts connections; false with failure() set.
+    bool start();
+    // Waits until the linked peer shows in the server list.
+    bool wait_linked(int timeout_ms = 5000);
+    quint16 port() const { return m_port; }
+    const QString& name() const { return m_options.name; }
+    // Why start() failed, with the server's output.
+    const QString& failure() const { return m_failure; }
+
+private:
+    QString config() const;
+    bool fail(const QString& why);
+
+    NgircdOptions m_options;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_failure;
+};

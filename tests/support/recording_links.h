@@ -1,0 +1,80 @@
+#pragma once
+
+#include "connection_window_link.h"
+#include "main_window_link.h"
+
+#include <QStringList>
+
+#include <utility>
+
+// The connection window as the connection logic sees it, noting every call in a journal.
+class RecordingWindow : public ConnectionWindowLink
+{
+public:
+    explicit RecordingWindow(QStringList& journal) : m_journal(journal) {}
+
+    void show_warning(const QString& text) override
+    {
+        messages.append(text);
+        m_journal.append("message " + text);
+    }
+    void enable_change(bool ena) override
+    {
+        enabled = ena;
+        m_journal.append(ena ? "enable_change true" : "enable_change false");
+    }
+    void set_window_visible(bool shown) override
+    {
+        visible = shown;
+        m_journal.append(shown ? "window shown" : "window hidden");
+    }
+    void append_log(const QString& line) override { log.append(line); }
+    void stop_timer() override { m_journal.append("timer stopped"); }
+    bool save_checked() const override { return save; }
+    int selected_interval() const override { return interval; }
+    QString nick() const override { return nick_text; }
+    QString channel_head() const override { return QStringLiteral("#tekuri_"); }
+    QString channel_word() const override { return word; }
+
+    QString nick_text = QStringLiteral("me");
+    QString word = QStringLiteral("free");
+    bool save = false;
+    int interval = 6;
+    QStringList messages;
+    QStringList log;
+    bool enabled = true;
+    bool visible = true;
+
+private:
+    QStringList& m_journal;
+};
+
+// The main window as the connection logic sees it.
+class RecordingMain : public MainWindowLink
+{
+public:
+    explicit RecordingMain(QStringList& journal) : m_journal(journal) {}
+
+    void recv(const QString& nick, const QString& str) override { received.append({nick, str}); }
+    void set_status(const QString& text) override { statuses.append(text); }
+    void sankasya_list() override { ++roster_rebuilds; }
+    void show_main() override
+    {
+        visible = true;
+        m_journal.append("main shown");
+    }
+    void hide_main() override
+    {
+        visible = false;
+        m_journal.append("main hidden");
+    }
+    bool main_visible() const override { return visible; }
+
+    QList<std::pair<QString, QString>> received;
+    QStringList statuses;
+    int roster_rebuilds = 0;
+    bool visible = false;
+
+private:
+    QStringList& m_journal;
+};

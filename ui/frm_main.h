@@ -1,0 +1,137 @@
+#pragma once
+
+#include "history_views.h"
+#include "image_surface.h"
+#include "main_window_link.h"
+#include "mod_main.h"
+#include "picture_outlet.h"
+#include "picture_saver.h"
+#include "reception.h"
+#include "slow_pointer.h"
+#include "stroke_capture.h"
+#include "text_stamp.h"
+
+#include "image_view.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class ConnectionWindow;
+class EventPump;
+class FrmMenu;
+class QInputMethodEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class Swatch;
+
+// The drawing window: history views, canvas, buttons, status line and participant count.
+class FrmMain : public QWidget, public MainWindowLink, public PictureOutlet
+{
+public:
+    // end_program ends the whole run at once, after the pointer speed is restored.
+    FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const Clock& clock,
+            PointerSpeed& pointer_speed, const QString& program_folder,
+            std::function<void()> end_program);
+    ~FrmMain() override;
+
+    // MainWindowLink
+    void recv(const QString& nick, const QString& str) override;
+    void set_status(const QString& text) override;
+    void sankasya_list() override;
+    void show_main() override;
+    void hide_main() override;
+    bool main_visible() const override;
+
+    // PictureOutlet
+    void DataSend(const QString& line) override;
+    QString channel_name() const override;
+    QString own_nick() const override;
+
+    // Loads the window once, at its first use.
+    void ensure_loaded();
+    void draw_all();
+    void view_change();
+    void histclear_Click();
+    void rakugaki_Click();
+    void pictcopy_Click();
+    void worddraw_Click();
+    void disconnect_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void set_always_on_top(bool on);
+    // Restores the pointer speed if the slow-pointer mode is on; for every way the program ends.
+    void restore_pointer_speed();
+
+    FrmMenu* menu() const { return m_menu.get(); }
+    const ImageSurface& canvas() const { return m_canvas; }
+    const history::HistoryViews& views() const { return m_views; }
+    int tick_count() const { return m_tick_count; }
+
+    QList<ImageView*> picView;
+    QScrollBar* VScroll1;
+    QWidget* picUnder;
+    ImageView* picDraw;
+    QLineEdit* txtDraw;
+    QLabel* lblMyName;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    Swatch* Shape1;
+    QLabel* lblStat;
+    QLabel* lblNinzu;
+    QTimer* Timer1;
+
+    float base_frmMain_H = 0;
+    float base_picUnder_T = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build_controls();
+    void build_panel();
+    void Form_Load();
+    void Form_Activate();
+    void Timer1_Timer();
+    void picDraw_MouseDown(const ImageView::Mouse& mouse);
+    void picDraw_MouseMove(const ImageView::Mouse& mouse);
+    void picDraw_MouseUp(const ImageView::Mouse& mouse);
+    bool picUnder_event(QEvent* event);
+    void picView_MouseDown(int index, int button);
+    bool key_preview(QKeyEvent* event);
+    bool input_method_preview(QInputMethodEvent* event);
+    bool txtDraw_event(QEvent* event);
+    void open_text_box(const TextStamp::Opening& opening);
+    void commit_text_stamp();
+    void close_text_box();
+    bool pointer_inside_panel() const;
+    void sync_scroll_bar();
+    void repaint_views();
+    void show_failure();
+    void center_over_owner();
+
+    ModMain& m_state;
+    ConnectionWindow& m_sock;
+    EventPump& m_pump;
+    const Clock& m_clock;
+    ImageSurface m_canvas;
+    history::HistoryViews m_views;
+    history::PictureSaver m_saver;
+    history::Reception m_reception;
+    TextStamp m_text_stamp;
+    StrokeCapture m_capture;
+    SlowPointer m_slow_pointer;
+    std::function<void()> m_end_program;
+    std::unique_ptr<FrmMenu> m_menu;
+    bool m_loaded = false;
+    int m_tick_count = 0;
+};
