@@ -220,6 +220,8 @@ int main(int argc, char** argv)
     const auto direct = ms.find("BM_stroke_picture_direct");
     const auto painter = ms.find("BM_stroke_picture_qpainter");
     const auto text = ms.find("BM_text_picture");
+    // A line of its own for the colour reset the console reporter leaves behind.
+    std::printf("\n");
     std::printf("stroke picture points: %d points\n", STROKE_POINTS);
     std::printf("stroke picture size: %lld characters\n",
                 static_cast<long long>(stroke_picture().size()));

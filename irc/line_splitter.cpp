@@ -20,7 +20,7 @@ QStringList LineSplitter::feed(const QByteArray& bytes)
     // against the line and survives the drop.
     const bool ends_in_cr = m_partial.endsWith('\r');
     if (m_dropping || m_partial.size() - (ends_in_cr ? 1 : 0) > MAX_LINE_BYTES) {
-        m_partial = ends_in_cr ? QByteArray() : QByteArray();
+        m_partial = ends_in_cr ? QByteArray("\r") : QByteArray();
         m_dropping = true;
     }
     return lines;

@@ -11,9 +11,10 @@ constexpr int MAX_PORT = 65535;
 
 TcpLineSocket::TcpLineSocket(QObject* parent) : LineSocket(parent)
 {
-    connect(&m_socket, &QTcpSocket::connected, this, &TcpLineSocket::on_connected);
+    // After abort() the socket reports nothing more but its disconnected() and errors.
+    connect(&m_socket, &QTcpSocket::connected, this, &LineSocket::connected);
     connect(&m_socket, &QTcpSocket::disconnected, this, &TcpLineSocket::on_disconnected);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &TcpLineSocket::on_ready_read);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &LineSocket::dataArrival);
     connect(&m_socket, &QTcpSocket::bytesWritten, this, &TcpLineSocket::on_bytes_written);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLineSocket::on_error);
 }
@@ -60,24 +61,12 @@ void TcpLineSocket::Close()
     m_socket.abort();
 }
 
-void TcpLineSocket::on_connected()
-{
-    if (m_active)
-        emit connected();
-}
-
 void TcpLineSocket::on_disconnected()
 {
     if (!m_active)
         return;
     stop();
     emit closed();
-}
-
-void TcpLineSocket::on_ready_read()
-{
-    if (m_active)
-        emit dataArrival();
 }
 
 void TcpLineSocket::on_bytes_written()

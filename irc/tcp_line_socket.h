@@ -24,9 +24,7 @@ public:
     void Close() override;
 
 private:
-    void on_connected();
     void on_disconnected();
-    void on_ready_read();
     void on_bytes_written();
     void on_error(QAbstractSocket::SocketError socket_error);
     void fail_later(QAbstractSocket::SocketError socket_error, const QString& description);

@@ -52,7 +52,7 @@ TextStamp::Opening TextStamp::open_from_menu(float click_x_bef, float click_y_be
 bool TextStamp::commit(const QString& text)
 {
     // A focus loss reported while this commit runs, or after it, belongs to the same opening.
-    if (!m_open)
+    if (!m_open || m_committing)
         return false;
     m_committing = true;
     if (!is_blank(text))

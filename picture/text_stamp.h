@@ -32,8 +32,7 @@ public:
     Opening open_from_keyboard();
     // "文字入力": the box opens where the right press was.
     Opening open_from_menu(float click_x_bef, float click_y_bef);
-    // Enter, focus loss or a canvas press with the text of the box; true when this call
-    // closed the box (hide it, empty it, focus the canvas), false when it was already closed.
+    // Enter, focus loss, canvas press; true if this closed the box: hide, empty, focus canvas.
     bool commit(const QString& text);
     // Esc: closes the box without drawing; true as for commit.
     bool cancel();

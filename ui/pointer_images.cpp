@@ -57,7 +57,11 @@ QCursor pen_cursor()
 QCursor eraser_cursor()
 {
     static const char* const rows[] = {
-        "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
         "    #######",
         "    #.....#",
         "    #.....#",

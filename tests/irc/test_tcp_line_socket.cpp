@@ -135,17 +135,21 @@ void TestTcpLineSocket::sends_code_page_932()
 
 void TestTcpLineSocket::signals_send_complete_after_large_write()
 {
+    const int SIZE = qEnvironmentVariableIntValue("SZ") << 20;
     QTcpServer server;
     TcpLineSocket client;
     Events events(client);
     QTcpSocket* peer = connect_pair(server, client, events);
     QVERIFY(peer);
 
-    const QString text(1 << 20, u'f');
+    const QString text(SIZE, u'f');
+    qsizetype received = 0;
+    qsizetype received_at_complete = -1;
+    connect(&client, &LineSocket::sendComplete, this,
+            [&] { received_at_complete = received + peer->bytesAvailable(); });
     QCOMPARE(client.SendData(text), std::nullopt);
     QCOMPARE(events.send_complete.count(), 0);
 
-    qsizetype received = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {
             received += peer->readAll().size();
@@ -153,6 +157,8 @@ void TestTcpLineSocket::signals_send_complete_after_large_write()
         },
         TIMEOUT_MS));
     QCOMPARE(events.send_complete.count(), 1);
+    qDebug() << received_at_complete;
+    QVERIFY2(received_at_complete > text.size() / 2, qPrintable(QString::number(received_at_complete)));
 
     QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
     QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);

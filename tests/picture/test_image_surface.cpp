@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -77,6 +78,7 @@ private slots:
     void clipping();
     void text_placement();
     void replay_is_repeatable();
+    void arbitrary_strings_only_fail_cleanly();
 };
 
 // Black 2-pixel stroke (16,32) -> (18,33) -> (20,40), red "Aあ" with its top-left at (0,16).
@@ -211,7 +213,8 @@ void TestImageSurface::text_placement()
     a.print_text(QStringLiteral("あ"));
     const QRect painted = painted_rect(a.image());
     QVERIFY(!painted.isEmpty());
-    QVERIFY2(painted.top() >= 50 && painted.left() >= 100, qPrintable(QString::number(painted.y())));
+    QVERIFY2(painted.top() >= 50 && painted.left() >= 100,
+             qPrintable(QString::number(painted.y())));
     QVERIFY(painted.bottom() < 50 + 20 && painted.right() < 100 + 20);
 
     ImageSurface b;
@@ -235,6 +238,31 @@ void TestImageSurface::replay_is_repeatable()
     QCOMPARE(reused.image(), first);
     draw(fresh, data, palette());
     QCOMPARE(fresh.image(), first);
+}
+
+// Any text may arrive from the network: replay either finishes or throws ReplayError,
+// and every coordinate and width the digits can spell stays inside the image.
+void TestImageSurface::arbitrary_strings_only_fail_cleanly()
+{
+    constexpr unsigned SEED = 932;
+    const QString alphabet = QStringLiteral("__||0123456789ABCDEFabcdefFFFF9x \nあ");
+    std::mt19937 rng(SEED);
+    const Palette colors = palette();
+    ImageSurface surface;
+    int failures = 0;
+    for (int n = 0; n < 3000; ++n) {
+        QString data;
+        const int length = std::uniform_int_distribution(0, 40)(rng);
+        for (int i = 0; i < length; ++i)
+            data += alphabet.at(std::uniform_int_distribution<int>(0, alphabet.size() - 1)(rng));
+        try {
+            draw(surface, data, colors);
+        } catch (const ReplayError&) {
+            ++failures;
+        }
+        QCOMPARE(surface.image().size(), QSize(256, 128));
+    }
+    QVERIFY2(failures > 0, qPrintable(QStringLiteral("seed %1").arg(SEED)));
 }
 
 QTEST_MAIN(TestImageSurface)

@@ -65,14 +65,22 @@ void TestPictureString::character_groups_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ASCII letter") << "A" << "0041";
-    QTest::newRow("half-width katakana is one byte") << "ｱ" << "00B1";
-    QTest::newRow("hiragana is lead and trail") << "あ" << "82A0";
-    QTest::newRow("kanji with lead byte above E0") << "漢" << "8ABF";
-    QTest::newRow("trail byte in the ASCII range") << "ソ" << "835C";
-    QTest::newRow("mixed text") << "Aｱあ" << "004100B182A0";
-    QTest::newRow("character outside code page 932") << "😀" << "003F";
-    QTest::newRow("empty text") << "" << "";
+    QTest::newRow("ASCII letter") << "A"
+                                  << "0041";
+    QTest::newRow("half-width katakana is one byte") << "ｱ"
+                                                     << "00B1";
+    QTest::newRow("hiragana is lead and trail") << "あ"
+                                                << "82A0";
+    QTest::newRow("kanji with lead byte above E0") << "漢"
+                                                   << "8ABF";
+    QTest::newRow("trail byte in the ASCII range") << "ソ"
+                                                   << "835C";
+    QTest::newRow("mixed text") << "Aｱあ"
+                                << "004100B182A0";
+    QTest::newRow("character outside code page 932") << "😀"
+                                                     << "003F";
+    QTest::newRow("empty text") << ""
+                                << "";
 }
 
 void TestPictureString::character_groups()

@@ -56,8 +56,8 @@ void TestReplay::replay_data()
         << "_121020|_121428|"
         << QStringList{"clear", "plot 16,32 c=000000 w=2", "plot 20,40 c=000000 w=2"} << false;
     QTest::newRow("stroke header without its point plots at 0,0")
-        << "_121020_42"
-        << QStringList{"clear", "plot 16,32 c=000000 w=2", "plot 0,0 c=00C000 w=2"} << false;
+        << "_121020_42" << QStringList{"clear", "plot 16,32 c=000000 w=2", "plot 0,0 c=00C000 w=2"}
+        << false;
     QTest::newRow("lone segment mark is a white text header at 0,0")
         << "_" << QStringList{"clear"} << false;
     QTest::newRow("text header without its point prints nothing")
@@ -91,8 +91,7 @@ void TestReplay::replay_data()
         << false;
     QTest::newRow("text is printed at the next header, not at the separator")
         << "_3000100041|_121020"
-        << QStringList{"clear", "print \"A\" at 0,16 c=FF0000", "plot 16,32 c=000000 w=2"}
-        << false;
+        << QStringList{"clear", "print \"A\" at 0,16 c=FF0000", "plot 16,32 c=000000 w=2"} << false;
     QTest::newRow("each text is printed at its own position")
         << "_300010004182A0_1000200042"
         << QStringList{"clear", "print \"Aあ\" at 0,16 c=FF0000", "print \"B\" at 0,32 c=000000"}

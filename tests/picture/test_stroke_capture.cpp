@@ -146,9 +146,9 @@ void TestStrokeCapture::capture_data()
         << "_120B0A0C0A" << QStringList{filler(391) + "_120A0A0B0A"}
         << QStringList{dot, "line 10,10-11,10 c=000000 w=2", "line 11,10-12,10 c=000000 w=2"} << 0
         << QPointF();
-    QTest::newRow("the cut happens even when the move adds no point")
-        << filler(400) << Script{press(LEFT, 10, 10), move(10, 10, 1)} << "_120A0A"
-        << QStringList{filler(400) + "_120A0A"} << QStringList{dot} << 0 << QPointF();
+    QTest::newRow("exactly 400 characters are cut, also by a move that adds no point")
+        << filler(393) << Script{press(LEFT, 10, 10), move(10, 10, 1)} << "_120A0A"
+        << QStringList{filler(393) + "_120A0A"} << QStringList{dot} << 0 << QPointF();
     QTest::newRow("a press appends its header whatever the length")
         << filler(450) << Script{press(LEFT, 10, 10)} << filler(450) + "_120A0A" << QStringList()
         << QStringList{dot} << 0 << QPointF();

@@ -1,0 +1,261 @@
+#include "frm_menu.h"
+#include "main_window_rig.h"
+#include "swatch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+// The captions of a menu's entries in order, "-" for a separator, submenus as "name>".
+static QStringList captions(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            out.append(QStringLiteral("-"));
+        else
+            out.append(action->text() + (action->menu() ? QStringLiteral(">") : QString()));
+    }
+    return out;
+}
+
+static QList<int> checked(const QList<QAction*>& items)
+{
+    QList<int> out;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->isChecked())
+            out.append(i);
+    }
+    return out;
+}
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loading_sets_up_the_window();
+    void a_second_connection_keeps_the_caption();
+    void tool_menu_lists_every_tool();
+    void window_menu_lists_every_command();
+    void tools_set_state_marks_and_swatch_data();
+    void tools_set_state_marks_and_swatch();
+    void disconnect_keeps_history_and_queue();
+    void own_picture_is_filed_and_shown();
+    void reusing_a_picture_resends_its_pieces();
+    void clipboard_copy_takes_the_view_as_shown();
+    void roster_rebuilds_submenu_and_count();
+};
+
+void TestFrmMain::loading_sets_up_the_window()
+{
+    MainWindowRig rig;
+    FrmMain& main = rig.main;
+    QCOMPARE(main.windowTitle(), QStringLiteral("#tekuri_abc - テクリチャット"));
+    QCOMPARE(main.lblMyName->text(), QStringLiteral("me"));
+    QCOMPARE(main.lblStat->text(), QStringLiteral("絵を描いて送信ボタンを押してください"));
+    QCOMPARE(main.lblNinzu->text(), QStringLiteral("1"));
+    QCOMPARE(rig.state.view_count, 3);
+    QCOMPARE(main.picView.size(), 3);
+    QCOMPARE(main.picView[2]->y(), 260);
+    QCOMPARE(main.picUnder->y(), 392);
+    QCOMPARE(main.height(), 276 + 260);
+    QCOMPARE(main.VScroll1->height(), 388);
+    QCOMPARE(main.VScroll1->minimum(), 3);
+    QCOMPARE(main.VScroll1->value(), 3);
+    QCOMPARE(rig.state.cur_color, 1);
+    QCOMPARE(rig.state.cur_width, 1);
+    FrmMenu* menu = main.menu();
+    QCOMPARE(checked(menu->pen), QList<int>{0});
+    QCOMPARE(checked(menu->pen_width), QList<int>{1});
+    QCOMPARE(checked(menu->views), QList<int>{2});
+    QCOMPARE(main.Shape1->height(), 4);
+    QCOMPARE(main.Shape1->fill(), 0xFF000000u);
+    QVERIFY(main.Timer1->isActive());
+}
+
+void TestFrmMain::a_second_connection_keeps_the_caption()
+{
+    MainWindowRig rig;
+    rig.sock.word = QStringLiteral("other");
+    rig.main.show_main();
+    rig.main.hide_main();
+    rig.main.show_main();
+    QCOMPARE(rig.main.windowTitle(), QStringLiteral("#tekuri_abc - テクリチャット"));
+}
+
+void TestFrmMain::tool_menu_lists_every_tool()
+{
+    MainWindowRig rig;
+    FrmMenu* menu = rig.main.menu();
+    const QStringList expected{"文字入力", "-", "くろ", "あお", "あか", "みどり", "きいろ",
+                               "もっと>",  "-", "細い", "普通", "太い", "-",      "消しゴム"};
+    QCOMPARE(captions(menu->menu3), expected);
+    const QStringList more{"はいいろ", "みずいろ", "はだいろ", "オレンジ",
+                           "ちゃいろ", "ピンク",   "むらさき"};
+    QCOMPARE(captions(menu->pen2_disp), more);
+    QCOMPARE(captions(menu->menu2), (QStringList{"この絵に描き足す", "クリップボードにコピー"}));
+}
+
+void TestFrmMain::window_menu_lists_every_command()
+{
+    MainWindowRig rig;
+    FrmMenu* menu = rig.main.menu();
+    const QStringList expected{"常に最前面",  "参加者一覧>", "履歴表示数>", "履歴クリア",
+                               "バージョン>", "-",           "切断"};
+    QCOMPARE(captions(menu->menu1), expected);
+    QCOMPARE(menu->version_num->text(), QStringLiteral("1.21"));
+    QVERIFY(!menu->version_num->isEnabled());
+    QCOMPARE(captions(menu->sankasya), QStringList{"参加者"});
+    QVERIFY(!menu->sankasya_ary[0]->isEnabled());
+}
+
+// Items are named "pen N", "pen2 N", "width N" or "eraser" and triggered in order.
+void TestFrmMain::tools_set_state_marks_and_swatch_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("marked"); // the one marked tool item
+    QTest::addColumn<int>("swatch_height");
+    QTest::addColumn<uint>("swatch_fill");
+
+    QTest::newRow("red") << QStringList{"pen 2"} << 3 << 1 << "pen 2" << 4 << 0xFFFF0000u;
+    QTest::newRow("purple in more")
+        << QStringList{"pen2 6"} << 12 << 1 << "pen2 6" << 4 << 0xFF9932CCu;
+    QTest::newRow("eraser after thick")
+        << QStringList{"width 2", "eraser"} << 0 << 3 << "eraser" << 11 << 0xFFFFFFFFu;
+    QTest::newRow("blue after the eraser takes the width mark")
+        << QStringList{"width 2", "eraser", "pen 1"} << 2 << 2 << "pen 1" << 6 << 0xFF0000FFu;
+    QTest::newRow("thin while erasing")
+        << QStringList{"eraser", "width 0"} << 0 << 0 << "eraser" << 3 << 0xFFFFFFFFu;
+}
+
+void TestFrmMain::tools_set_state_marks_and_swatch()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(int, color);
+    QFETCH(int, width);
+    QFETCH(QString, marked);
+    QFETCH(int, swatch_height);
+    QFETCH(uint, swatch_fill);
+
+    MainWindowRig rig;
+    FrmMenu* menu = rig.main.menu();
+    auto item = [menu](const QString& name) {
+        const QStringList parts = name.split(u' ');
+        const int index = parts.value(1).toInt();
+        if (parts[0] == "pen")
+            return menu->pen[index];
+        if (parts[0] == "pen2")
+            return menu->pen2[index];
+        if (parts[0] == "width")
+            return menu->pen_width[index];
+        return menu->eraser;
+    };
+    for (const QString& choice : choices)
+        item(choice)->trigger();
+
+    QCOMPARE(rig.state.cur_color, color);
+    QCOMPARE(rig.state.cur_width, width);
+    QList<QAction*> tools = menu->pen + menu->pen2;
+    tools.append(menu->eraser);
+    QCOMPARE(checked(tools).size(), 1);
+    QVERIFY(item(marked)->isChecked());
+    QCOMPARE(rig.main.Shape1->height(), swatch_height);
+    QCOMPARE(rig.main.Shape1->fill(), swatch_fill);
+}
+
+void TestFrmMain::disconnect_keeps_history_and_queue()
+{
+    MainWindowRig rig;
+    rig.main.recv("bob", "_121020");
+    rig.main.recv("bob", "!DRAW");
+    rig.main.menu()->disconnect->trigger();
+    QCOMPARE(rig.sock.disconnects, 1);
+    QCOMPARE(rig.state.pic_store.count(), 1);
+}
+
+void TestFrmMain::own_picture_is_filed_and_shown()
+{
+    MainWindowRig rig;
+    rig.state.draw_data = QStringLiteral("_121020");
+    rig.main.Command1->click();
+    QCOMPARE(rig.sock.queued,
+             (QStringList{"PRIVMSG #tekuri_abc :_121020\r\n", "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
+    QCOMPARE(rig.state.pic_store.value(1), QStringLiteral("_121020|"));
+    QCOMPARE(rig.state.pic_sender.value(1), QStringLiteral("me"));
+    // The top view shows picture 1: a black dot at (16, 32).
+    QCOMPARE(rig.main.views().image(0).pixel(16, 32), 0xFF000000u);
+    QCOMPARE(rig.main.canvas().image().pixel(16, 32), 0xFFFFFFFFu);
+}
+
+void TestFrmMain::reusing_a_picture_resends_its_pieces()
+{
+    MainWindowRig rig;
+    rig.main.recv("bob", "_121020");
+    rig.main.recv("bob", "_131428");
+    rig.main.recv("bob", "!DRAW");
+    rig.state.sel_view = 0; // the top view holds picture 1
+    rig.main.menu()->rakugaki->trigger();
+    QCOMPARE(rig.sock.queued, (QStringList{"PRIVMSG #tekuri_abc :!CLS\r\n",
+                                           "PRIVMSG #tekuri_abc :_121020_131428\r\n"}));
+    QVERIFY(rig.state.draw_data.isEmpty());
+    QCOMPARE(rig.main.canvas().image().pixel(16, 32), 0xFF000000u);
+    rig.main.Command1->click();
+    QCOMPARE(rig.state.pic_store.value(2), QStringLiteral("_121020_131428|"));
+    QCOMPARE(rig.state.pic_sender.value(2), QStringLiteral("me"));
+}
+
+void TestFrmMain::clipboard_copy_takes_the_view_as_shown()
+{
+    MainWindowRig rig;
+    rig.state.sel_view = 1; // blank
+    rig.main.menu()->pictcopy->trigger();
+    const QImage blank = QGuiApplication::clipboard()->image();
+    QCOMPARE(blank.size(), QSize(256, 128));
+    QCOMPARE(blank.convertToFormat(QImage::Format_RGB32), rig.main.views().image(1));
+    QCOMPARE(blank.pixel(5, 5), 0xFFFFFFFFu);
+
+    rig.main.recv("bob", "_121020");
+    rig.main.recv("bob", "!DRAW");
+    rig.state.sel_view = 0;
+    rig.main.menu()->pictcopy->trigger();
+    const QImage copied =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied, rig.main.views().image(0));
+    bool caption_blue = false;
+    for (int y = 0; y < 16 && !caption_blue; ++y)
+        for (int x = 0; x < 60 && !caption_blue; ++x)
+            caption_blue = copied.pixel(x, y) == 0xFF0000FFu;
+    QVERIFY(caption_blue);
+}
+
+void TestFrmMain::roster_rebuilds_submenu_and_count()
+{
+    MainWindowRig rig;
+    FrmMenu* menu = rig.main.menu();
+    const QStringList names{"alice", "bob", "+carol", "a&b"};
+    for (int i = 0; i < names.size(); ++i)
+        rig.state.member_list.assign(i, names[i]);
+    rig.main.sankasya_list();
+    QCOMPARE(captions(menu->sankasya), (QStringList{"alice", "bob", "+carol", "a&&b"}));
+    QCOMPARE(rig.main.lblNinzu->text(), QStringLiteral("4"));
+    for (QAction* entry : menu->sankasya_ary)
+        QVERIFY(!entry->isEnabled());
+
+    rig.state.member_list.remove_all();
+    rig.state.member_list.assign(0, "alice");
+    rig.main.sankasya_list();
+    QCOMPARE(captions(menu->sankasya), QStringList{"alice"});
+    QCOMPARE(rig.main.lblNinzu->text(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "test_frm_main.moc"
