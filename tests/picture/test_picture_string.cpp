@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace picture;
+using namespace Qt::StringLiterals;
 
 class TestPictureString : public QObject
 {
@@ -65,22 +66,14 @@ void TestPictureString::character_groups_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ASCII letter") << "A"
-                                  << "0041";
-    QTest::newRow("half-width katakana is one byte") << "ｱ"
-                                                     << "00B1";
-    QTest::newRow("hiragana is lead and trail") << "あ"
-                                                << "82A0";
-    QTest::newRow("kanji with lead byte above E0") << "漢"
-                                                   << "8ABF";
-    QTest::newRow("trail byte in the ASCII range") << "ソ"
-                                                   << "835C";
-    QTest::newRow("mixed text") << "Aｱあ"
-                                << "004100B182A0";
-    QTest::newRow("character outside code page 932") << "😀"
-                                                     << "003F";
-    QTest::newRow("empty text") << ""
-                                << "";
+    QTest::newRow("ASCII letter") << u"A"_s << u"0041"_s;
+    QTest::newRow("half-width katakana is one byte") << u"ｱ"_s << u"00B1"_s;
+    QTest::newRow("hiragana is lead and trail") << u"あ"_s << u"82A0"_s;
+    QTest::newRow("kanji with a lead byte of E0 or more") << u"熙"_s << u"EAA4"_s;
+    QTest::newRow("trail byte in the ASCII range") << u"ソ"_s << u"835C"_s;
+    QTest::newRow("mixed text") << u"Aｱあ"_s << u"004100B182A0"_s;
+    QTest::newRow("character outside code page 932") << u"😀"_s << u"003F"_s;
+    QTest::newRow("empty text") << QString() << QString();
 }
 
 void TestPictureString::character_groups()
