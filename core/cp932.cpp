@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace cp932 {
 
 // ICU's Windows variant: it maps "～", "－", "￢" and the NEC and IBM extensions the
@@ -36,8 +38,16 @@ QByteArray encode(const QString& text)
     return out;
 }
 
+static bool is_ascii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 QString decode(const QByteArray& bytes)
 {
+    // Picture lines are plain ASCII: no converter needed for them.
+    if (is_ascii(bytes))
+        return QString::fromLatin1(bytes);
     // The decoder keeps a final lead byte waiting for its second byte; a NUL after the
     // text makes it give that byte up as invalid.
     QStringDecoder decoder(CODEC);

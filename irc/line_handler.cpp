@@ -1,5 +1,3 @@
-#include <QDebug>
-#include <QTime>
 #include "line_handler.h"
 
 #include "clock.h"
@@ -43,7 +41,6 @@ LineHandler::LineHandler(Connection& connection, ConnectionWindowLink& window, R
 LineOutcome LineHandler::handle(const IrcLine& line)
 {
     const Stage stat = m_connection.stat();
-    qDebug() << QTime::currentTime().toString("ss.zzz") << int(stat) << line.command << line.middle << line.trailing.left(60);
     if (stat < Stage::JoinSent)
         log(line);
     if (in_stages(stat, Stage::Connecting, Stage::WaitingForMotdEnd) &&

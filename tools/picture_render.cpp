@@ -8,13 +8,16 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-QString read_picture(const QString& path, bool& ok)
+// The file's text without its closing line break.
+std::optional<QString> read_picture(const QString& path)
 {
     QFile file(path);
-    ok = file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     QString data = QString::fromUtf8(file.readAll());
     while (data.endsWith(u'\n') || data.endsWith(u'\r'))
         data.chop(1);
@@ -29,7 +32,7 @@ bool write_text(const QString& path, const QString& text)
 }
 
 // A failing segment leaves what was drawn before it, which is still worth writing.
-bool replay(PictureSurface& surface, const QString& data, const Palette& pen_colors)
+bool replay_image(ImageSurface& surface, const QString& data, const Palette& pen_colors)
 {
     try {
         draw(surface, data, pen_colors);
@@ -53,9 +56,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: picture_render <picture-string-file> <out.bmp> [ops-file]\n");
         return 2;
     }
-    bool read_ok = false;
-    const QString data = read_picture(args[1], read_ok);
-    if (!read_ok) {
+    const std::optional<QString> data = read_picture(args[1]);
+    if (!data) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
         return 1;
     }
@@ -63,14 +65,18 @@ int main(int argc, char** argv)
     startup(state, [] {});
 
     ImageSurface image;
-    bool ok = replay(image, data, state.pen_colors);
+    const bool ok = replay_image(image, *data, state.pen_colors);
     if (!image.image().save(args[2], "BMP")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
         return 1;
     }
     if (args.size() == 4) {
         RecordingSurface recording;
-        replay(recording, data, state.pen_colors);
+        try {
+            draw(recording, *data, state.pen_colors);
+        } catch (const ReplayError&) {
+            // Reported by the image replay already; the log keeps what came before.
+        }
         if (!write_text(args[3], recording.log())) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(args[3]));
             return 1;

@@ -213,8 +213,7 @@ void TestImageSurface::text_placement()
     a.print_text(QStringLiteral("あ"));
     const QRect painted = painted_rect(a.image());
     QVERIFY(!painted.isEmpty());
-    QVERIFY2(painted.top() >= 50 && painted.left() >= 100,
-             qPrintable(QString::number(painted.y())));
+    QVERIFY(painted.top() >= 50 && painted.left() >= 100);
     QVERIFY(painted.bottom() < 50 + 20 && painted.right() < 100 + 20);
 
     ImageSurface b;
