@@ -1,10 +1,34 @@
+#include "event_pump.h"
+#include "frm_main.h"
+#include "frm_sock.h"
 #include "mod_main.h"
+#include "tcp_line_socket.h"
+#include "x11_pointer_speed.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    startup(modMain(), [] {});
-    return app.exec();
+    // Settings and saved pictures live beside the program.
+    const QString folder = QCoreApplication::applicationDirPath();
+    SystemClock clock;
+    QtEventPump pump;
+    TcpLineSocket socket;
+    X11PointerSpeed pointer_speed;
+    std::unique_ptr<frmSock> sock;
+    std::unique_ptr<FrmMain> main_window;
+
+    startup(modMain(), [&] {
+        sock = std::make_unique<frmSock>(folder, socket, clock, pump, nullptr);
+        main_window = std::make_unique<FrmMain>(modMain(), *sock, pump, clock, pointer_speed,
+                                                folder, [&] { sock->close(); });
+        sock->set_main_window(main_window.get());
+        sock->show();
+    });
+    const int code = app.exec();
+    main_window->restore_pointer_speed();
+    return code;
 }
