@@ -135,7 +135,7 @@ QString IniFile::ini_read(const QString& key, const QString& default_value) cons
     const Place place = locate(lines, key);
     const QByteArray raw =
         place.key >= 0 ? value_of(lines[place.key]) : cp932::encode(default_value);
-    QString value = cp932::decode(cut_to_limit(raw));
+    QString value = cp932::decode(cut_to_limit(raw)).section(QChar(0), 0, 0);
     return value.replace(u'\t', QStringLiteral("\r\n"));
 }
 

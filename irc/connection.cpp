@@ -13,8 +13,8 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString CANNOT_CONNECT = QStringLiteral(
-    "IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+const QString CANNOT_CONNECT =
+    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
 const QString CLOSED_BY_SERVER = QStringLiteral("サーバが接続を閉じました。");
 const QString ALL_SENT = QStringLiteral("データ送信完了");
 const QString SENDING = QStringLiteral("データ送信中...　(残り %1)");

@@ -37,11 +37,11 @@ class Connection : public QObject
 
 public:
     Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
-               ConnectionWindowLink& window, const IniFile& settings,
-               SharedMap<int>& member_list);
+               ConnectionWindowLink& window, const IniFile& settings, SharedMap<int>& member_list);
 
     // The main window that stage 5 shows and the lines feed; null until it exists.
     void set_main_window(MainWindowLink* main_window);
+    // The main window, or null.
     MainWindowLink* main_window() const { return m_main; }
 
     // The connect button's part: stage 1, flagconnect cleared, connecting, wait_time 0. An
@@ -54,9 +54,13 @@ public:
     // The disconnect command: drops the socket and returns to the connection window.
     void disconnect_server();
 
+    // The registration stage.
     Stage stat() const { return m_stat; }
+    // Whether the TCP connection is up.
     bool flagconnect() const { return m_flagconnect; }
+    // Whole seconds between two queued lines; 0 until the main window opens.
     int wait_time() const { return m_wait_time; }
+    // The send queue: complete lines, oldest first.
     const QStringList& lstQueue() const { return m_queue; }
 
     // Stage 4, on the end of the message of the day.

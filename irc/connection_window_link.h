@@ -29,5 +29,5 @@ public:
     virtual QString channel_word() const = 0;
 
     // txtChHead followed by txtChannel, read anew each time.
-    QString channel_name() const { return channel_head() + channel_word(); }
+    virtual QString channel_name() const { return channel_head() + channel_word(); }
 };

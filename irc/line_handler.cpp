@@ -116,9 +116,8 @@ void LineHandler::answer_ping(const IrcLine& line)
 // ERROR :Closing Link: me[host] (Excess Flood)
 void LineHandler::server_error(const IrcLine& line)
 {
-    m_window.show_warning(line.trailing.contains(u"Excess Flood")
-                              ? FLOODED
-                              : line.middle + u' ' + line.trailing);
+    m_window.show_warning(
+        line.trailing.contains(u"Excess Flood") ? FLOODED : line.middle + u' ' + line.trailing);
     m_connection.return_to_window();
 }
 

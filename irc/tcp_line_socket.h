@@ -2,7 +2,6 @@
 
 #include "line_socket.h"
 
-#include <QAbstractSocket>
 #include <QTcpSocket>
 
 // The client's one TCP connection, over a QTcpSocket kept for the whole run.

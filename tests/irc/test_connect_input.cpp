@@ -29,19 +29,34 @@ void TestConnectInput::refusal_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("both fine") << "alice" << "free" << "";
-    QTest::newRow("nickname of spaces") << "   " << "free" << NICK_MESSAGE;
-    QTest::newRow("both empty: nickname first") << "" << "" << NICK_MESSAGE;
-    QTest::newRow("leading space accepted") << " alice" << "free" << "";
-    QTest::newRow("digit first and symbols are not checked") << "9a-b" << "x.y" << "";
-    QTest::newRow("nickname with CR LF") << "me\r\nQUIT" << "free" << NICK_MESSAGE;
-    QTest::newRow("nickname with lone LF") << "me\nx" << "free" << NICK_MESSAGE;
+    QTest::newRow("both fine") << "alice"
+                               << "free"
+                               << "";
+    QTest::newRow("nickname of spaces") << "   "
+                                        << "free" << NICK_MESSAGE;
+    QTest::newRow("both empty: nickname first") << ""
+                                                << "" << NICK_MESSAGE;
+    QTest::newRow("leading space accepted") << " alice"
+                                            << "free"
+                                            << "";
+    QTest::newRow("digit first and symbols are not checked") << "9a-b"
+                                                             << "x.y"
+                                                             << "";
+    QTest::newRow("nickname with CR LF") << "me\r\nQUIT"
+                                         << "free" << NICK_MESSAGE;
+    QTest::newRow("nickname with lone LF") << "me\nx"
+                                           << "free" << NICK_MESSAGE;
     QTest::newRow("nickname with NUL") << QString("me") + QChar(u'\0') << "free" << NICK_MESSAGE;
-    QTest::newRow("channel of spaces") << "alice" << "  " << CHANNEL_MESSAGE;
-    QTest::newRow("channel with CR") << "alice" << "free\rx" << CHANNEL_MESSAGE;
-    QTest::newRow("channel with inner blank") << "alice" << "fr ee" << CHANNEL_MESSAGE;
-    QTest::newRow("channel with trailing blank") << "alice" << "free " << CHANNEL_MESSAGE;
-    QTest::newRow("channel with comma") << "alice" << "a,#b" << CHANNEL_MESSAGE;
+    QTest::newRow("channel of spaces") << "alice"
+                                       << "  " << CHANNEL_MESSAGE;
+    QTest::newRow("channel with CR") << "alice"
+                                     << "free\rx" << CHANNEL_MESSAGE;
+    QTest::newRow("channel with inner blank") << "alice"
+                                              << "fr ee" << CHANNEL_MESSAGE;
+    QTest::newRow("channel with trailing blank") << "alice"
+                                                 << "free " << CHANNEL_MESSAGE;
+    QTest::newRow("channel with comma") << "alice"
+                                        << "a,#b" << CHANNEL_MESSAGE;
 }
 
 void TestConnectInput::refusal()

@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include "live_client.h"
 #include "ngircd_server.h"
 #include "raw_irc_client.h"
@@ -65,7 +64,6 @@ void TestConnectionNgircd::joins_and_exchanges_lines_data()
 void TestConnectionNgircd::joins_and_exchanges_lines()
 {
     QFETCH(NgircdOptions, options);
-    QElapsedTimer t; t.start();
     NgircdServer server(options);
     QVERIFY2(server.start(), qPrintable(server.failure()));
     // The server delays each client's commands, so the two register side by side.
@@ -73,14 +71,11 @@ void TestConnectionNgircd::joins_and_exchanges_lines()
     QVERIFY(watcher.connect(server.port()));
     watcher.send_line(QStringLiteral("NICK watcher"));
     watcher.send_line(QStringLiteral("USER watcher 0 * :watcher"));
-    qDebug() << "start" << t.elapsed();
     LiveClient client;
     QVERIFY2(client.join(server.port()), qPrintable(client.window.messages.join('\n')));
-    qDebug() << "client joined" << t.elapsed();
     QVERIFY(!watcher.wait_for(ends_registration).isEmpty());
     QVERIFY(watcher.join(QStringLiteral("#tekuri_live")));
 
-    qDebug() << "watcher joined" << t.elapsed();
     for (int n = 1; n <= LINES; ++n)
         client.connection.DataSend("PRIVMSG #tekuri_live :" + piece(n) + "\r\n", false);
     for (int n = 1; n <= LINES; ++n) {
@@ -95,7 +90,6 @@ void TestConnectionNgircd::joins_and_exchanges_lines()
     }
     QCOMPARE(client.main.statuses.last(), QStringLiteral("データ送信完了"));
 
-    qDebug() << "lines" << t.elapsed();
     watcher.send_line("PRIVMSG #tekuri_live :" + piece(9));
     QTRY_COMPARE_WITH_TIMEOUT(client.main.received, (Received{{"watcher", piece(9)}}),
                               LiveClient::TIMEOUT_MS);

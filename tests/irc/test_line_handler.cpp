@@ -40,8 +40,8 @@ void TestLineHandler::ping_answered_data()
 
     QTest::newRow("token as trailing, in the channel")
         << true << QByteArray("PING :irc.test\r\n") << QStringList{"PONG irc.test\r\n", NAMES};
-    QTest::newRow("token in the middle") << true << QByteArray("PING irc.test\r\n")
-                                         << QStringList{"PONG \r\n", NAMES};
+    QTest::newRow("token in the middle")
+        << true << QByteArray("PING irc.test\r\n") << QStringList{"PONG \r\n", NAMES};
     QTest::newRow("after JOIN, before the main window")
         << false << QByteArray("PING :42\r\n") << QStringList{"PONG 42\r\n", NAMES};
 }
@@ -69,9 +69,9 @@ void TestLineHandler::server_error_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("excess flood")
-        << QByteArray("ERROR :Closing Link: me[127.0.0.1] (Excess Flood)\r\n")
-        << "データを大量に送りすぎたので切断されました。";
+    QTest::newRow("excess flood") << QByteArray(
+                                         "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)\r\n")
+                                  << "データを大量に送りすぎたので切断されました。";
     QTest::newRow("flood in other letter case")
         << QByteArray("ERROR :Closing Link: me (excess flood)\r\n")
         << " Closing Link: me (excess flood)";
@@ -188,8 +188,7 @@ void TestLineHandler::names_lines_rebuild_roster()
 
 void TestLineHandler::line_split_between_reads_data()
 {
-    const QByteArray line =
-        cp932::encode(":bob!b@h PRIVMSG #tekuri_free :0a1b2c3d4e|あい\r\n");
+    const QByteArray line = cp932::encode(":bob!b@h PRIVMSG #tekuri_free :0a1b2c3d4e|あい\r\n");
     const qsizetype inside_piece = line.indexOf("3d");
     const qsizetype inside_character = line.indexOf(cp932::encode("あ")) + 1;
     const qsizetype inside_line_break = line.size() - 1;

@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString CANNOT_CONNECT = QStringLiteral(
-    "IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+const QString CANNOT_CONNECT =
+    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
 
 QStringList lines(std::initializer_list<const char*> texts)
 {
@@ -97,14 +97,12 @@ void TestRegistration::registration_failure_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("433 nickname in use")
-        << QByteArray(":srv 433 * me :Nickname already in use\r\n")
-        << "IRC接続エラーです。\n* me  Nickname already in use";
-    QTest::newRow("432 erroneous nickname")
-        << QByteArray(":srv 432 * 9me :Erroneous nickname\r\n")
-        << "IRC接続エラーです。\n* 9me  Erroneous nickname";
-    QTest::newRow("ERROR from the server")
-        << QByteArray("ERROR :Closing connection\r\n") << "IRC接続エラーです。\n Closing connection";
+    QTest::newRow("433 nickname in use") << QByteArray(":srv 433 * me :Nickname already in use\r\n")
+                                         << "IRC接続エラーです。\n* me  Nickname already in use";
+    QTest::newRow("432 erroneous nickname") << QByteArray(":srv 432 * 9me :Erroneous nickname\r\n")
+                                            << "IRC接続エラーです。\n* 9me  Erroneous nickname";
+    QTest::newRow("ERROR from the server") << QByteArray("ERROR :Closing connection\r\n")
+                                           << "IRC接続エラーです。\n Closing connection";
 }
 
 void TestRegistration::registration_failure()
@@ -158,8 +156,8 @@ void TestRegistration::ping_answered_before_welcome()
     rig.connection.Timer1_Timer();
     rig.feed(":srv 001 me :Welcome\r\n:srv 422 me :MOTD file is missing\r\n");
     rig.connection.Timer1_Timer();
-    QCOMPARE(rig.socket.sent(), lines({"NICK me", "PONG 4711", "USER me 0 * :tekuri",
-                                       "JOIN #tekuri_free"}));
+    QCOMPARE(rig.socket.sent(),
+             lines({"NICK me", "PONG 4711", "USER me 0 * :tekuri", "JOIN #tekuri_free"}));
 }
 
 void TestRegistration::early_answer_keeps_its_stage()
@@ -216,12 +214,18 @@ void TestRegistration::unusable_host_or_port_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
-    QTest::newRow("port of letters") << "irc.test" << "irc";
-    QTest::newRow("port 0") << "irc.test" << "0";
-    QTest::newRow("port above 65535") << "irc.test" << "65536";
-    QTest::newRow("empty port") << "irc.test" << "";
-    QTest::newRow("empty server") << "" << "6667";
-    QTest::newRow("server of blanks") << "   " << "6667";
+    QTest::newRow("port of letters") << "irc.test"
+                                     << "irc";
+    QTest::newRow("port 0") << "irc.test"
+                            << "0";
+    QTest::newRow("port above 65535") << "irc.test"
+                                      << "65536";
+    QTest::newRow("empty port") << "irc.test"
+                                << "";
+    QTest::newRow("empty server") << ""
+                                  << "6667";
+    QTest::newRow("server of blanks") << "   "
+                                      << "6667";
 }
 
 void TestRegistration::unusable_host_or_port()

@@ -61,8 +61,8 @@ void TestRoster::names_over_several_lines_data()
         << QStringList{"a b c d", "366", "x y", "366"} << QStringList{"x", "y"};
     QTest::newRow("longer answer replaces a shorter one")
         << QStringList{"x", "366", "a b", "c d", "366"} << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("answer still coming") << QStringList{"a", "366", "b c", "d"}
-                                         << QStringList{"b", "c", "d"};
+    QTest::newRow("answer still coming")
+        << QStringList{"a", "366", "b c", "d"} << QStringList{"b", "c", "d"};
 }
 
 void TestRoster::names_over_several_lines()

@@ -61,8 +61,8 @@ void TestSendQueue::five_lines_at_interval_six()
 
     const QList<qint64> sent_at = tick_until_sent(rig, 5);
 
-    QCOMPARE(rig.socket.sent(), (QStringList{privmsg(1), privmsg(2), privmsg(3), privmsg(4),
-                                             privmsg(5)}));
+    QCOMPARE(rig.socket.sent(),
+             (QStringList{privmsg(1), privmsg(2), privmsg(3), privmsg(4), privmsg(5)}));
     QCOMPARE(sent_at.first(), 0);
     for (qsizetype i = 1; i < sent_at.size(); ++i) {
         const qint64 gap = sent_at[i] - sent_at[i - 1];
@@ -95,7 +95,8 @@ void TestSendQueue::early_line_overtakes_and_keeps_pace()
     rig.connection.Timer1_Timer();
     rig.clock.advance(3000);
     rig.feed("PING :tok\r\n");
-    QCOMPARE(rig.socket.sent(), (QStringList{privmsg(1), "PONG tok\r\n", "NAMES #tekuri_free\r\n"}));
+    QCOMPARE(rig.socket.sent(),
+             (QStringList{privmsg(1), "PONG tok\r\n", "NAMES #tekuri_free\r\n"}));
 
     rig.clock.advance(2500);
     rig.connection.Timer1_Timer();
@@ -132,9 +133,9 @@ void TestSendQueue::failed_send_keeps_line()
 
     rig.connection.Timer1_Timer();
 
-    QCOMPARE(rig.journal, (QStringList{"message Socket is not connected", "socket close",
-                                       "enable_change true", "window shown", "main hidden",
-                                       "timer stopped"}));
+    QCOMPARE(rig.journal,
+             (QStringList{"message Socket is not connected", "socket close", "enable_change true",
+                          "window shown", "main hidden", "timer stopped"}));
     QCOMPARE(rig.connection.lstQueue(), (QStringList{privmsg(1), privmsg(2)}));
     QVERIFY(rig.main.statuses.isEmpty());
     QCOMPARE(rig.connection.stat(), Stage::InChannel);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int START_TIMEOUT_MS = 5000;
 constexpr int PROBE_TIMEOUT_MS = 100;
+constexpr const char* LINK_PASSWORD = "tekuri-link";
 
 QString ngircd_program()
 {
@@ -138,7 +139,8 @@ QString NgircdServer::config() const
                        .arg(m_options.name)
                        .arg(m_port)
                        .arg(dir.filePath(QStringLiteral("run/ngircd.pid")));
-    // Without a MotdFile or MotdPhrase ngircd answers 422 in place of the MOTD.
+    // A MotdFile that does not exist makes ngircd answer 422 in place of the MOTD; leaving it
+    // out would fall back to the system's file.
     text +=
         m_options.motd
             ? QStringLiteral("MotdPhrase = Welcome to the test server\n")
@@ -146,6 +148,7 @@ QString NgircdServer::config() const
     text += QStringLiteral("[Limits]\n"
                            "MaxNickLength = %1\n"
                            "MaxConnectionsIP = 0\n"
+                           // The lowest ngircd takes, so that a test sees the server's PING.
                            "PingTimeout = 5\n"
                            "ConnectRetry = 5\n"
                            "[Options]\n"

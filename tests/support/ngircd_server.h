@@ -30,9 +30,6 @@ struct NgircdOptions
 class NgircdServer
 {
 public:
-    // The password pair both sides of a link use.
-    static constexpr const char* LINK_PASSWORD = "tekuri-link";
-
     explicit NgircdServer(NgircdOptions options = {});
     ~NgircdServer();
     NgircdServer(const NgircdServer&) = delete;
@@ -42,9 +39,11 @@ public:
     static bool available();
     // Starts the server and waits until it accepts connections; false with failure() set.
     bool start();
-    // Waits until the linked peer shows in the server list.
+    // Waits until the link is up: the server counts two servers in its network.
     bool wait_linked(int timeout_ms = 5000);
+    // The port clients and the linked peer connect to.
     quint16 port() const { return m_port; }
+    // The server's name, the prefix of its own lines.
     const QString& name() const { return m_options.name; }
     // Why start() failed, with the server's output.
     const QString& failure() const { return m_failure; }

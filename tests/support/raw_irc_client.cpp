@@ -7,8 +7,6 @@
 
 bool RawIrcClient::connect(quint16 port, int timeout_ms)
 {
-    m_socket.abort();
-    m_splitter.reset();
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
                            timeout_ms);

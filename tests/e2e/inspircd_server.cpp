@@ -1,0 +1,139 @@
+#include "inspircd_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int START_TIMEOUT_MS = 10000;
+constexpr int PROBE_TIMEOUT_MS = 100;
+
+QString inspircd_program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("inspircd"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                                           QStringLiteral("/usr/local/sbin")});
+}
+
+quint16 free_port()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+bool accepts_connections(quint16 port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    return probe.waitForConnected(PROBE_TIMEOUT_MS);
+}
+
+} // namespace
+
+InspircdServer::InspircdServer(InspircdOptions options) : m_options(options)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+InspircdServer::~InspircdServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(START_TIMEOUT_MS);
+}
+
+bool InspircdServer::available()
+{
+    return !inspircd_program().isEmpty();
+}
+
+bool InspircdServer::start()
+{
+    if (!available())
+        return fail(QStringLiteral("inspircd is not installed"));
+    if (!m_dir.isValid())
+        return fail(QStringLiteral("no temporary folder: ") + m_dir.errorString());
+
+    // The server refuses to run as root; started by root it runs as "irc", which must
+    // read the folder.
+    const QDir dir(m_dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    if (m_port == 0)
+        m_port = free_port();
+    const QString config_path = dir.filePath(QStringLiteral("inspircd.conf"));
+    QFile config_file(config_path);
+    QFile motd(dir.filePath(QStringLiteral("inspircd.motd")));
+    if (!config_file.open(QIODevice::WriteOnly) || config_file.write(config().toUtf8()) < 0 ||
+        !motd.open(QIODevice::WriteOnly) || motd.write("Welcome to the test server\n") < 0)
+        return fail(QStringLiteral("cannot write into ") + dir.path());
+    config_file.close();
+    motd.close();
+
+    QStringList arguments{inspircd_program(), QStringLiteral("--nofork"), QStringLiteral("--nopid"),
+                          QStringLiteral("--config=") + config_path};
+    QString program = arguments.takeFirst();
+    if (geteuid() == 0) {
+        arguments = QStringList{QStringLiteral("--reuid=irc"), QStringLiteral("--regid=irc"),
+                                QStringLiteral("--clear-groups"), program} +
+                    arguments;
+        program = QStringLiteral("setpriv");
+    }
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(START_TIMEOUT_MS))
+        return fail(QStringLiteral("cannot run inspircd: ") + m_process.errorString());
+    const bool up = QTest::qWaitFor(
+        [this] { return m_process.state() != QProcess::Running || accepts_connections(m_port); },
+        START_TIMEOUT_MS);
+    if (!up || m_process.state() != QProcess::Running)
+        return fail(QStringLiteral("inspircd did not come up:\n") +
+                    QString::fromLocal8Bit(m_process.readAll()));
+    return true;
+}
+
+bool InspircdServer::stop()
+{
+    m_process.terminate();
+    if (m_process.waitForFinished(START_TIMEOUT_MS))
+        return true;
+    m_process.kill();
+    m_process.waitForFinished(START_TIMEOUT_MS);
+    return fail(QStringLiteral("inspircd ignored SIGTERM"));
+}
+
+QString InspircdServer::config() const
+{
+    const QDir dir(m_dir.path());
+    // Loopback only; no DNS or ident lookups of clients, so registration starts at once;
+    // many connections from one address, as every test client comes from 127.0.0.1.
+    QString text = QStringLiteral(
+                       "<server name=\"irc.insp.local\" description=\"tekuri test server\" "
+                       "network=\"TekuriTest\">\n"
+                       "<admin name=\"test\" nick=\"test\" email=\"test@test.local\">\n"
+                       "<bind address=\"127.0.0.1\" port=\"%1\" type=\"clients\">\n"
+                       "<connect allow=\"*\" timeout=\"20\" pingfreq=\"120\" "
+                       "hardsendq=\"262144\" softsendq=\"8192\" recvq=\"8192\" "
+                       "localmax=\"100\" globalmax=\"100\" resolvehostnames=\"no\" "
+                       "useident=\"no\">\n"
+                       "<files motd=\"%2\">\n")
+                       .arg(m_port)
+                       .arg(dir.filePath(QStringLiteral("inspircd.motd")));
+    if (m_options.wait_pong)
+        text += QStringLiteral("<module name=\"conn_waitpong\">\n"
+                               "<waitpong sendsnotice=\"no\" killonbadreply=\"yes\">\n");
+    return text;
+}
+
+bool InspircdServer::fail(const QString& why)
+{
+    m_failure = why;
+    return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+struct InspircdOptions
+{
+    // Load conn_waitpong: registration waits until the client answers the server's PING.
+    bool wait_pong = false;
+};
+
+// A real InspIRCd on 127.0.0.1 and a free port, running from start() until destruction.
+class InspircdServer
+{
+public:
+    explicit InspircdServer(InspircdOptions options = {});
+    ~InspircdServer();
+    InspircdServer(const InspircdServer&) = delete;
+    InspircdServer& operator=(const InspircdServer&) = delete;
+
+    // Whether the inspircd program is installed; tests skip without it.
+    static bool available();
+    // Starts the server and waits until it accepts connections; false with failure() set.
+    // After stop() it starts again on the same port.
+    bool start();
+    // Shuts the server down as its operator would (SIGTERM): it tells every client
+    // "ERROR :Closing link" before it closes the connections.
+    bool stop();
+    quint16 port() const { return m_port; }
+    // Why start() failed, with the server's output.
+    const QString& failure() const { return m_failure; }
+
+private:
+    QString config() const;
+    bool fail(const QString& why);
+
+    InspircdOptions m_options;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_failure;
+};

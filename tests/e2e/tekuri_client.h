@@ -1,0 +1,100 @@
+#pragma once
+
+#include "x_driver.h"
+#include "xvfb_screen.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// What a client's settings file holds before its first start.
+struct ClientSetup
+{
+    QString nick;
+    QString word;
+    quint16 port = 0;
+    int interval = 1;
+    bool save = true;
+    QString server = QStringLiteral("127.0.0.1");
+};
+
+// One テクリチャット process on its own X screen, run from a temporary folder that holds a
+// copy of the program and its settei.ini; pictures are saved there. Killed on destruction.
+class TekuriClient
+{
+public:
+    static const QString CONNECT_TITLE;
+    static constexpr int TIMEOUT_MS = 15000;
+
+    explicit TekuriClient(ClientSetup setup);
+    ~TekuriClient();
+    TekuriClient(const TekuriClient&) = delete;
+    TekuriClient& operator=(const TekuriClient&) = delete;
+
+    // Starts the screen and the program and waits for the connection window.
+    bool start();
+    // start(), type_in_and_connect() and wait_joined(): a user joining the channel.
+    bool join();
+    // Types the nickname and the channel word into their boxes and presses Enter.
+    bool type_in_and_connect();
+    // Presses Enter on the connection window, whose boxes are already filled.
+    bool press_connect();
+    // Waits for the main window "#tekuri_<word> - テクリチャット".
+    bool wait_joined(int timeout_ms = TIMEOUT_MS);
+    // Waits for a message box titled like the connection window and photographs it once its
+    // pixels have settled; a null image on time-out. The box stays open.
+    QImage wait_message_box(int timeout_ms = TIMEOUT_MS);
+    // Closes the open message box with its OK button (Enter).
+    bool dismiss_message_box();
+    // A photograph of the warning box with this text, as Qt draws it on this screen; the
+    // program's box must look exactly like it.
+    QImage sample_message_box(const QString& text);
+
+    // Canvas pixel (x, y) in screen pixels; panel points likewise.
+    QPoint canvas_point(int x, int y) const;
+    QPoint panel_point(int x, int y) const;
+    // A left-button stroke through the canvas points.
+    bool draw_stroke(const QList<QPoint>& canvas_points);
+    // Space, the text, Enter: a text stamp at the next text position.
+    bool stamp_text(const QString& text);
+    // Enter and Esc on the main window: send and erase.
+    bool send_picture();
+    bool erase_picture();
+    // Photographs of the canvas, the history view i and the whole screen.
+    QImage grab_canvas();
+    QImage grab_view(int index);
+    QImage grab_screen() { return m_x.grab(); }
+    // The saved pictures, oldest first by name.
+    QStringList saved_pictures() const;
+    // Waits until at least count pictures are saved.
+    bool wait_saved(int count, int timeout_ms = TIMEOUT_MS);
+    // Whether the program is still running.
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    XDriver& x() { return m_x; }
+    const ClientSetup& setup() const { return m_setup; }
+    const QString& connection_window() const { return m_connection_window; }
+    const QString& main_window() const { return m_main_window; }
+    QString main_title() const;
+    // Why the last step failed, with the program's own output.
+    QString failure() const;
+
+private:
+    bool fail(const QString& why);
+    bool write_settings();
+    QString message_box();
+    QImage settled_grab(const QString& window);
+
+    ClientSetup m_setup;
+    XvfbScreen m_screen;
+    XDriver m_x;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_connection_window;
+    QString m_main_window;
+    QRect m_main_geometry;
+    QString m_failure;
+};

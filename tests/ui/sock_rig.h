@@ -1,0 +1,82 @@
+#pragma once
+
+// A connection window over fakes for the window tests.
+
+#include "cp932.h"
+#include "fake_socket.h"
+#include "frm_sock.h"
+#include "manual_clock.h"
+#include "scripted_pump.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace sock_rig {
+
+const QString TITLE = QStringLiteral("テクリチャット接続画面　バージョン1.21");
+const QString NICK_MESSAGE =
+    QStringLiteral("ニックネームを入力してください。\n（半角英数字で、先頭に数字は不可）");
+const QString CHANNEL_MESSAGE = QStringLiteral("チャンネルを入力してください。\n（半角英数字で）");
+const QString CANNOT_CONNECT =
+    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+
+// The connection window with its warnings recorded instead of shown modally.
+class RecordingSock : public frmSock
+{
+public:
+    using frmSock::frmSock;
+    void show_warning(const QString& text) override { warnings.append(text); }
+    QStringList warnings;
+};
+
+// A connection window over fakes, with its settings file in a temporary folder.
+struct SockRig
+{
+    explicit SockRig(const QByteArray& settings = {})
+    {
+        pump.set_fallback([this] { socket.complete_send(); });
+        if (!settings.isNull()) {
+            QFile file(settings_path());
+            if (file.open(QIODevice::WriteOnly))
+                file.write(settings);
+        }
+        sock = std::make_unique<RecordingSock>(folder.path(), socket, clock, pump, nullptr);
+    }
+
+    QString settings_path() const { return folder.filePath(QStringLiteral("settei.ini")); }
+    QStringList settings_lines() const
+    {
+        QFile file(settings_path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return cp932::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    void tick() { QMetaObject::invokeMethod(sock->Timer1, "timeout", Qt::DirectConnection); }
+
+    QTemporaryDir folder;
+    QStringList journal;
+    FakeSocket socket{journal};
+    ManualClock clock;
+    ScriptedPump pump;
+    std::unique_ptr<RecordingSock> sock;
+};
+
+// The states enable_change sets, in its order, then chkSave.
+inline QList<bool> input_states(const frmSock& sock)
+{
+    return {sock.Command1->isEnabled(), sock.txtChannel->isEnabled(), sock.txtNick->isEnabled(),
+            sock.txtPort->isEnabled(),  sock.txtServer->isEnabled(),  sock.cmbBetween->isEnabled(),
+            sock.chkSave->isEnabled()};
+}
+
+const QList<bool> ALL_ENABLED{true, true, true, true, true, true, true};
+const QList<bool> CONNECTING{false, false, false, false, false, false, true};
+
+} // namespace sock_rig

@@ -1,0 +1,266 @@
+#include "frm_sock.h"
+
+#include "connect_input.h"
+#include "mod_main.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr int TWIPS_PER_PIXEL = 15;
+constexpr int CLIENT_WIDTH_TWIPS = 6330;
+constexpr int CLIENT_HEIGHT_TWIPS = 3855;
+constexpr int INPUT_MAX_LENGTH = 15;
+constexpr int TIMER_MS = 500;
+constexpr int INTERVALS = 10;
+
+const QString CAPTION = QStringLiteral("テクリチャット接続画面");
+const QString VERSION_WORD = QStringLiteral("　バージョン");
+const QString VERSION = QStringLiteral("1.21");
+const QString DEFAULT_SERVER = QStringLiteral("localhost");
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left / TWIPS_PER_PIXEL, top / TWIPS_PER_PIXEL, width / TWIPS_PER_PIXEL,
+                        height / TWIPS_PER_PIXEL);
+}
+
+QLineEdit* line_edit(QWidget* parent, const QString& tool_tip, int max_length)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setToolTip(tool_tip);
+    if (max_length > 0)
+        edit->setMaxLength(max_length);
+    return edit;
+}
+
+} // namespace
+
+frmSock::frmSock(const QString& settings_folder, LineSocket& socket, const Clock& clock,
+                 EventPump& pump, MainWindowLink* main_window, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_settings(settings_folder),
+      m_connection(socket, clock, pump, *this, m_settings, modMain().member_list)
+{
+    m_connection.set_main_window(main_window);
+    build_controls();
+    place_controls();
+    Form_Load();
+}
+
+void frmSock::build_controls()
+{
+    Label1 = new QLabel(QStringLiteral("IRCサーバ"), this);
+    txtServer = line_edit(this, QString(), 0);
+    Label3 = new QLabel(QStringLiteral("ポート"), this);
+    txtPort = line_edit(this, QString(), 0);
+    Label2 = new QLabel(QStringLiteral("ニックネーム"), this);
+    txtNick =
+        line_edit(this, QStringLiteral("先頭に数字は不可、半角英数字のみ有効"), INPUT_MAX_LENGTH);
+    Label5 = new QLabel(QStringLiteral("チャンネル"), this);
+    txtChHead = line_edit(this, QStringLiteral("チャンネルの先頭文字は固定です"), 0);
+    txtChHead->setText(QStringLiteral("#tekuri_"));
+    txtChHead->setReadOnly(true);
+    txtChHead->setEnabled(false);
+    txtChannel = line_edit(this, QStringLiteral("半角英数字のみ有効"), INPUT_MAX_LENGTH);
+    Label6 = new QLabel(QStringLiteral("送信間隔"), this);
+    cmbBetween = new QComboBox(this);
+    cmbBetween->setEditable(false);
+    cmbBetween->setToolTip(
+        QStringLiteral("データ大量送信による強制切断を防ぐためには、値を大きくしてください。"));
+    Label7 = new QLabel(QStringLiteral("秒"), this);
+    Label4 = new QLabel(QStringLiteral("サーバメッセージ"), this);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setReadOnly(true);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    chkSave = new QCheckBox(QStringLiteral("絵をファイルに保存する"), this);
+    chkSave->setToolTip(QStringLiteral("表示した絵をすべてBMP形式で保存します"));
+    Command1 = new QPushButton(QStringLiteral("接　続"), this);
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &frmSock::Command1_Click);
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_connection.Timer1_Timer(); });
+}
+
+void frmSock::place_controls()
+{
+    place(Label1, 240, 300, 975, 195);
+    place(txtServer, 1320, 240, 2295, 270);
+    place(Label3, 4080, 300, 615, 195);
+    place(txtPort, 4680, 240, 855, 270);
+    place(Label2, 240, 840, 1095, 195);
+    place(txtNick, 1320, 780, 1275, 270);
+    place(Label5, 2880, 840, 915, 195);
+    place(txtChHead, 3780, 780, 795, 270);
+    place(txtChannel, 4560, 780, 1395, 270);
+    place(Label6, 4200, 1290, 795, 195);
+    place(cmbBetween, 5010, 1230, 735, 300);
+    place(Label7, 5790, 1290, 255, 195);
+    place(Label4, 120, 1440, 1815, 195);
+    place(Text1, 120, 1680, 6135, 1695);
+    place(chkSave, 120, 3480, 2235, 255);
+    place(Command1, 4680, 3420, 1575, 375);
+    setFixedSize(CLIENT_WIDTH_TWIPS / TWIPS_PER_PIXEL, CLIENT_HEIGHT_TWIPS / TWIPS_PER_PIXEL);
+    if (const QScreen* shown_on = screen())
+        move(shown_on->availableGeometry().center() - rect().center());
+}
+
+void frmSock::Form_Load()
+{
+    for (int seconds = 1; seconds <= INTERVALS; ++seconds)
+        cmbBetween->addItem(QString::number(seconds));
+    setWindowTitle(CAPTION + VERSION_WORD + VERSION);
+    txtServer->setText(m_settings.ini_read(QStringLiteral("SERVER"), DEFAULT_SERVER));
+    txtPort->setText(m_settings.ini_read(QStringLiteral("PORT"), QStringLiteral("6667")));
+    txtNick->setText(m_settings.ini_read(QStringLiteral("NICK"), QString()));
+    txtChannel->setText(m_settings.ini_read(QStringLiteral("CHANNEL"), QStringLiteral("free")));
+    chkSave->setChecked(
+        connect_input::save_setting(m_settings.ini_read(QStringLiteral("SAVE"), "0")));
+    cmbBetween->setCurrentText(
+        connect_input::between_setting(m_settings.ini_read(QStringLiteral("BETWEEN"), "6")));
+}
+
+void frmSock::Command1_Click()
+{
+    if (const auto refusal = connect_input::refusal(txtNick->text(), txtChannel->text())) {
+        show_warning(*refusal);
+        return;
+    }
+    Timer1->start(TIMER_MS);
+    m_connection.start_connect(txtServer->text(), txtPort->text());
+    Text1->clear();
+    enable_change(false);
+    write_settings();
+}
+
+void frmSock::write_settings()
+{
+    m_settings.ini_write(QStringLiteral("SERVER"), txtServer->text());
+    m_settings.ini_write(QStringLiteral("PORT"), txtPort->text());
+    m_settings.ini_write(QStringLiteral("NICK"), txtNick->text());
+    m_settings.ini_write(QStringLiteral("CHANNEL"), txtChannel->text());
+    m_settings.ini_write(QStringLiteral("SAVE"),
+                         chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.ini_write(QStringLiteral("BETWEEN"), cmbBetween->currentText());
+}
+
+void frmSock::set_main_window(MainWindowLink* main_window)
+{
+    m_connection.set_main_window(main_window);
+}
+
+void frmSock::DataSend(const QString& str, bool early)
+{
+    m_connection.DataSend(str, early);
+}
+
+std::unique_ptr<QMessageBox> frmSock::make_warning_box(const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, windowTitle(), text,
+                                             QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void frmSock::show_warning(const QString& text)
+{
+    make_warning_box(text)->exec();
+}
+
+void frmSock::enable_change(bool ena)
+{
+    Command1->setEnabled(ena);
+    txtChannel->setEnabled(ena);
+    txtNick->setEnabled(ena);
+    txtPort->setEnabled(ena);
+    txtServer->setEnabled(ena);
+    cmbBetween->setEnabled(ena);
+}
+
+void frmSock::set_window_visible(bool visible)
+{
+    setVisible(visible);
+}
+
+void frmSock::append_log(const QString& line)
+{
+    Text1->appendPlainText(line);
+    Text1->moveCursor(QTextCursor::End);
+    Text1->ensureCursorVisible();
+}
+
+void frmSock::stop_timer()
+{
+    Timer1->stop();
+}
+
+bool frmSock::save_checked() const
+{
+    return chkSave->isChecked();
+}
+
+int frmSock::selected_interval() const
+{
+    return cmbBetween->currentText().toInt();
+}
+
+QString frmSock::nick() const
+{
+    return txtNick->text();
+}
+
+QString frmSock::channel_head() const
+{
+    return txtChHead->text();
+}
+
+QString frmSock::channel_word() const
+{
+    return txtChannel->text();
+}
+
+QString frmSock::channel_name() const
+{
+    return channel_head() + channel_word();
+}
+
+QString frmSock::own_nick() const
+{
+    return nick();
+}
+
+void frmSock::queue_line(const QString& line)
+{
+    DataSend(line, false);
+}
+
+void frmSock::disconnect()
+{
+    m_connection.disconnect_server();
+}
+
+QWidget* frmSock::widget()
+{
+    return this;
+}
+
+void frmSock::closeEvent(QCloseEvent* event)
+{
+    // The program ends at once: no QUIT, the socket is simply dropped.
+    m_connection.close_socket();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void frmSock::reject() {}
