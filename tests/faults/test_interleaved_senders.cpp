@@ -3,10 +3,8 @@
 
 #include "connection_rig.h"
 #include "history_main.h"
-#include "history_views.h"
-#include "picture_saver.h"
+#include "history_rig.h"
 #include "picture_string.h"
-#include "reception.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -104,14 +102,8 @@ void TestInterleavedSenders::each_picture_filed_whole()
     const Traffic traffic = interleaved(random);
 
     ConnectionRig rig;
-    ModMain state;
-    startup(state, [] {});
-    state.view_count = 3;
-    history::HistoryViews views(state);
-    views.view_change();
-    const history::PictureSaver saver(rig.folder.path(), rig.clock);
-    history::Reception reception(state, views, saver, rig.clock, [] { return false; }, {});
-    HistoryMain main(reception);
+    HistoryRig history(rig.folder.path());
+    HistoryMain main(history.reception);
     rig.connection.set_main_window(&main);
     rig.join();
 
@@ -121,14 +113,15 @@ void TestInterleavedSenders::each_picture_filed_whole()
         at += n;
     }
 
+    ModMain& state = history.state;
     QCOMPARE(state.pic_store.count(), SENDERS);
     for (int k = 1; k <= SENDERS; ++k) {
         const QString where = QStringLiteral("picture %1, seed %2").arg(k).arg(SEED);
         QVERIFY2(state.pic_sender.value(k) == traffic.pictures[k - 1].first, qPrintable(where));
         QVERIFY2(state.pic_store.value(k) == traffic.pictures[k - 1].second, qPrintable(where));
     }
-    QCOMPARE(views.value(), SENDERS);
-    QVERIFY(main.statuses.isEmpty());
+    QCOMPARE(history.views.value(), SENDERS);
+    QVERIFY(history.statuses.isEmpty());
 }
 
 QTEST_MAIN(TestInterleavedSenders)

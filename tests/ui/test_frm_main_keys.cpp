@@ -1,5 +1,6 @@
 #include "main_window_rig.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@ private slots:
     void canvas_press_commits_and_starts_no_stroke();
     void send_while_the_box_is_shown_commits_first();
     void enter_and_esc_send_and_erase();
+    void input_method_composition_opens_the_box();
 
 private:
     void type_into_box(const QString& text);
@@ -99,6 +101,21 @@ void TestFrmMainKeys::enter_and_esc_send_and_erase()
     QTest::keyClick(&m_rig->main, Qt::Key_Escape);
     QCOMPARE(m_rig->sock.queued,
              (QStringList{"PRIVMSG #tekuri_abc :!DRAW\r\n", "PRIVMSG #tekuri_abc :!CLS\r\n"}));
+}
+
+void TestFrmMainKeys::input_method_composition_opens_the_box()
+{
+    FrmMain& main = m_rig->main;
+    main.picDraw->setFocus();
+    QInputMethodEvent preedit(QStringLiteral("あ"), {});
+    QCoreApplication::sendEvent(main.picDraw, &preedit);
+    QVERIFY(main.txtDraw->isVisible());
+    QCOMPARE(main.txtDraw->pos(), QPoint(0, 16));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("あ"));
+    QCoreApplication::sendEvent(main.txtDraw, &commit);
+    QTest::keyClick(main.txtDraw, Qt::Key_Return);
+    QCOMPARE(m_rig->state.draw_data, QStringLiteral("_10001082A0"));
 }
 
 QTEST_MAIN(TestFrmMainKeys)
