@@ -68,7 +68,7 @@ void TestE2eNetwork::picture_crosses_the_link()
     for (NgircdServer* server : {&hub, &leaf}) {
         RawIrcClient counter;
         QVERIFY(counter.connect(server->port()));
-        QVERIFY(counter.register_nick(QStringLiteral("counter")));
+        QVERIFY(counter.register_nick(QStringLiteral("count_") + server->name().section(u'.', 0, 0)));
         counter.send_line(QStringLiteral("NAMES ") + CHANNEL);
         const QString names =
             cut_line(counter.wait_for([](const IrcLine& l) { return l.command == u"353"; }))

@@ -104,7 +104,9 @@ void TestE2eTools::escape_erases()
     const QString canvas_fault =
         compare_under_label(m_ann->grab_canvas(), white_picture(), NICK_LABEL);
     QVERIFY2(canvas_fault.isEmpty(), qPrintable(canvas_fault));
-    QCOMPARE(m_ann->grab_view(0), white_picture());
+    const QImage view = m_ann->grab_view(0);
+    view.save("/tmp/view0.png");
+    QCOMPARE(difference_box(view, white_picture()), QRect());
 }
 
 void TestE2eTools::tool_menu_picks_colour_and_width()

@@ -34,6 +34,10 @@ struct HistoryRig
     history::PictureSaver saver;
     bool save = false;
     QStringList statuses;
-    history::Reception reception{state, views, saver, clock, [this] { return save; },
+    history::Reception reception{state,
+                                 views,
+                                 saver,
+                                 clock,
+                                 [this] { return save; },
                                  [this](const QString& text) { statuses.append(text); }};
 };

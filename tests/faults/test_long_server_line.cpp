@@ -103,7 +103,7 @@ void TestLongServerLine::line_is_dropped_and_reading_goes_on_data()
     QTest::addColumn<qsizetype>("megabytes");
     QTest::addColumn<qsizetype>("arrival");
     QTest::newRow("8 MB in one arrival") << qsizetype(8) << 8 * MEGABYTE;
-    QTest::newRow("8 MB in 64 KB arrivals") << qsizetype(8) << 64 * 1024;
+    QTest::newRow("8 MB in 64 KB arrivals") << qsizetype(8) << qsizetype(64 * 1024);
     QTest::newRow("4 MB in arrivals of odd size") << qsizetype(4) << qsizetype(4093);
 }
 

@@ -99,13 +99,19 @@ void TestSaveFaults::hostile_nickname_data()
 {
     QTest::addColumn<QString>("nick");
     QTest::addColumn<QString>("saved_as"); // empty when saving must fail
-    QTest::newRow("parent folder") << "../x" << "";
-    QTest::newRow("separator") << "a/b" << "";
-    QTest::newRow("absolute path") << "/tmp/x" << "";
+    QTest::newRow("parent folder") << "../x"
+                                   << "";
+    QTest::newRow("separator") << "a/b"
+                               << "";
+    QTest::newRow("absolute path") << "/tmp/x"
+                                   << "";
     QTest::newRow("300 characters") << QString(300, u'n') << "";
-    QTest::newRow("control character") << "a\tb" << "";
-    QTest::newRow("reserved on Windows, fine here") << "con" << "20240501_093000_con.bmp";
-    QTest::newRow("dots only") << ".." << "20240501_093000_...bmp";
+    QTest::newRow("control character") << "a\tb"
+                                       << "";
+    QTest::newRow("reserved on Windows, fine here") << "con"
+                                                    << "20240501_093000_con.bmp";
+    QTest::newRow("dots only") << ".."
+                               << "20240501_093000_...bmp";
 }
 
 void TestSaveFaults::hostile_nickname()
@@ -186,6 +192,7 @@ void TestSaveFaults::disk_full()
         rig.clock.advance(1000);
     }
     QCOMPARE(rig.statuses, QStringList{FAILED});
+    for (const QFileInfo& f : QDir(m_program + "/20240501").entryInfoList(QDir::Files)) qWarning() << f.fileName() << f.size();
     const QString first = m_program + "/20240501/20240501_093000_p1.bmp";
     // The failed file is not left behind half written.
     QCOMPARE(everything_in(m_program),

@@ -20,6 +20,8 @@ const QStringList DEFAULTS = {"localhost", "6667", "", "free", "0", "6"};
 const QStringList WRITTEN = {"irc.example.net", "6668", "あいう", "tekuri", "1", "10"};
 constexpr qsizetype MEGABYTE = 1024 * 1024;
 constexpr qsizetype VALUE_LIMIT = 259;
+const char NUL_VALUES[] = "[settei]\r\nNICK=ali\0ce\r\nBETWEEN=1\0"
+                          "0\r\n";
 
 // What the window shows: texts as read, SAVE and BETWEEN as the check box and list take them.
 QStringList as_window_reads(const IniFile& ini)
@@ -80,7 +82,7 @@ void TestSettingsFaults::reads_safe_values_data()
         << "[settei]\r\nSERVER=" + QByteArray(8 * MEGABYTE, 's') + "\r\n"
         << QStringList{QString(VALUE_LIMIT, u's'), "6667", "", "free", "0", "6"};
     QTest::newRow("NUL inside a value ends it")
-        << QByteArray("[settei]\r\nNICK=ali\0ce\r\nBETWEEN=1\0000\r\n", 37)
+        << QByteArray(NUL_VALUES, sizeof(NUL_VALUES) - 1)
         << QStringList{"localhost", "6667", "ali", "free", "0", "1"};
 }
 

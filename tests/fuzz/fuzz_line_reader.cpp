@@ -30,8 +30,8 @@ Input parse(const uint8_t* data, size_t size)
     const size_t count = std::min<size_t>(data[0] & 15, size - 1);
     for (size_t i = 1; i <= count; ++i)
         input.sizes.push_back(qsizetype(data[i]) + 1);
-    input.stream = QByteArray(reinterpret_cast<const char*>(data) + 1 + count,
-                              qsizetype(size - 1 - count));
+    input.stream =
+        QByteArray(reinterpret_cast<const char*>(data) + 1 + count, qsizetype(size - 1 - count));
     return input;
 }
 

@@ -52,8 +52,8 @@ public:
     QString text(size_t limit)
     {
         const size_t n = std::min<size_t>(next() % limit, m_size - std::min(m_at, m_size));
-        const QString s = QString::fromLatin1(reinterpret_cast<const char*>(m_data + m_at),
-                                              qsizetype(n));
+        const QString s =
+            QString::fromLatin1(reinterpret_cast<const char*>(m_data + m_at), qsizetype(n));
         m_at += n;
         return s;
     }
@@ -126,9 +126,9 @@ public:
     // Nothing may appear beside the save folder, nor anywhere in it but day folders of files.
     void check_folders() const
     {
-        FUZZ_CHECK(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                   QDir::Hidden | QDir::System) ==
-                   QStringList{"base"});
+        FUZZ_CHECK(QDir(m_folder.path())
+                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System) == QStringList{"base"});
         for (const QFileInfo& day : QDir(base()).entryInfoList(
                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             FUZZ_CHECK(day.isDir() && !day.isSymLink() && day.fileName().size() == 8);
