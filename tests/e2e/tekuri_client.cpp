@@ -14,10 +14,25 @@ constexpr QPoint CANVAS{2, 392};
 constexpr int VIEW_LEFT = 2;
 constexpr int VIEW_STEP = 130;
 constexpr QSize PICTURE{256, 128};
+// The offset of bfSize, the whole file's length, in a BMP file.
+constexpr int BMP_SIZE_FIELD = 2;
 
 QString exact(const QString& title)
 {
     return QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+}
+
+// A picture counts once its file is whole: as long as its header says.
+bool complete_bmp(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(BMP_SIZE_FIELD + 4);
+    if (header.size() < BMP_SIZE_FIELD + 4 || !header.startsWith("BM"))
+        return false;
+    const auto byte = [&](int i) { return quint32(quint8(header.at(BMP_SIZE_FIELD + i))); };
+    return file.size() == qint64(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
 }
 
 } // namespace
@@ -238,9 +253,11 @@ QStringList TekuriClient::saved_pictures() const
     const QDir dir(m_dir.path());
     for (const QString& day : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir folder(dir.filePath(day));
-        for (const QString& file : folder.entryList({QStringLiteral("*.bmp")}, QDir::Files,
-                                                    QDir::Name))
-            found << folder.filePath(file);
+        for (const QString& file :
+             folder.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
+            if (complete_bmp(folder.filePath(file)))
+                found << folder.filePath(file);
+        }
     }
     return found;
 }

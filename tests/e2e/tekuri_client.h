@@ -67,7 +67,7 @@ public:
     QImage grab_canvas();
     QImage grab_view(int index);
     QImage grab_screen() { return m_x.grab(); }
-    // The saved pictures, oldest first by name.
+    // The saved pictures whose files are written whole, oldest first by name.
     QStringList saved_pictures() const;
     // Waits until at least count pictures are saved.
     bool wait_saved(int count, int timeout_ms = TIMEOUT_MS);

@@ -192,7 +192,6 @@ void TestSaveFaults::disk_full()
         rig.clock.advance(1000);
     }
     QCOMPARE(rig.statuses, QStringList{FAILED});
-    for (const QFileInfo& f : QDir(m_program + "/20240501").entryInfoList(QDir::Files)) qWarning() << f.fileName() << f.size();
     const QString first = m_program + "/20240501/20240501_093000_p1.bmp";
     // The failed file is not left behind half written.
     QCOMPARE(everything_in(m_program),

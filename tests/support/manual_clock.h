@@ -2,19 +2,27 @@
 
 #include "clock.h"
 
-// A clock that moves only when the test says so.
+#include <QList>
+
+// A clock that moves only when the test says so. Scripted readings are given one per call,
+// the last one then stays.
 class ManualClock : public Clock
 {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 0)))
-        : m_now(start)
+        : m_readings{start}
     {
     }
 
-    QDateTime now() const override { return m_now; }
+    QDateTime now() const override
+    {
+        return m_readings.size() > 1 ? m_readings.takeFirst() : m_readings.first();
+    }
     // Moves the clock forward.
-    void advance(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    void advance(qint64 ms) { set(m_readings.last().addMSecs(ms)); }
+    void set(const QDateTime& time) { m_readings = {time}; }
+    void set_readings(const QList<QDateTime>& readings) { m_readings = readings; }
 
 private:
-    QDateTime m_now;
+    mutable QList<QDateTime> m_readings;
 };
