@@ -2,6 +2,7 @@
 #include "frm_main.h"
 #include "frm_sock.h"
 #include "mod_main.h"
+#include "program_icon.h"
 #include "tcp_line_socket.h"
 #include "x11_pointer_speed.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    app.setWindowIcon(program_icon());
     // Settings and saved pictures live beside the program.
     const QString folder = QCoreApplication::applicationDirPath();
     SystemClock clock;
