@@ -2,7 +2,6 @@
 
 #include "connection_window.h"
 #include "frm_menu.h"
-#include "main_keys.h"
 #include "picture_reuse.h"
 #include "replay.h"
 #include "swatch.h"
@@ -10,13 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -25,23 +20,6 @@ constexpr int CLIENT_WIDTH = 285;
 constexpr int CLIENT_HEIGHT = 276;
 constexpr int TICK_MS = 20;
 constexpr int TICK_WRAP = 1000000;
-
-static QLabel* make_label(QWidget* parent, const QString& text, QRect place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
-    return label;
-}
-
-static void set_colors(QWidget* widget, const QColor& background, const QColor& text)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
-}
 
 FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const Clock& clock,
                  PointerSpeed& pointer_speed, const QString& program_folder,
@@ -67,74 +45,6 @@ FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const 
 FrmMain::~FrmMain()
 {
     qApp->removeEventFilter(this);
-}
-
-void FrmMain::build_controls()
-{
-    picView.append(new ImageView(&m_views.image(0), this));
-    picView[0]->move(history::VIEW_LEFT, 0);
-    picView[0]->on_press = [this](const ImageView::Mouse& m) { picView_MouseDown(0, m.button); };
-
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(history::SCROLL_BAR_LEFT, 0, history::SCROLL_BAR_WIDTH, 128);
-    VScroll1->setRange(1, 1);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
-        m_views.set_value(value);
-        repaint_views();
-    });
-    build_panel();
-}
-
-void FrmMain::build_panel()
-{
-    picUnder = new QWidget(this);
-    picUnder->setGeometry(2, history::LOADED_PANEL_TOP, 285, 145);
-    picUnder->setMouseTracking(true);
-
-    picDraw = new ImageView(&m_canvas.image(), picUnder);
-    picDraw->move(0, 0);
-    // The canvas takes the focus only when given: a click on it must reach the press handler
-    // while the text box still holds the focus.
-    picDraw->setFocusPolicy(Qt::NoFocus);
-    picDraw->setAttribute(Qt::WA_InputMethodEnabled);
-    picDraw->on_press = [this](const ImageView::Mouse& m) { picDraw_MouseDown(m); };
-    picDraw->on_move = [this](const ImageView::Mouse& m) { picDraw_MouseMove(m); };
-    picDraw->on_release = [this](const ImageView::Mouse& m) { picDraw_MouseUp(m); };
-
-    txtDraw = new QLineEdit(picDraw);
-    txtDraw->setGeometry(56, 56, 137, 18);
-    txtDraw->setMaxLength(25);
-    txtDraw->setCursor(Qt::IBeamCursor);
-    txtDraw->setToolTip(QStringLiteral("Enterキーで確定"));
-    txtDraw->hide();
-
-    lblMyName = make_label(picDraw, QStringLiteral("nick name"), QRect(0, 0, 60, 13));
-    lblMyName->setAttribute(Qt::WA_TransparentForMouseEvents);
-    set_colors(lblMyName, Qt::transparent, QColor(0, 0, 255));
-    lblMyName->setAutoFillBackground(false);
-
-    Command1 = new QPushButton(QStringLiteral("送信"), picUnder);
-    Command1->setGeometry(258, 43, 25, 41);
-    Command1->setToolTip(QStringLiteral("Enterキーでも送信できます"));
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    Command2 = new QPushButton(QStringLiteral("消す"), picUnder);
-    Command2->setGeometry(258, 88, 25, 41);
-    Command2->setToolTip(QStringLiteral("ESCキーでも消去できます"));
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-
-    Shape1 = new Swatch(picUnder);
-    Shape1->setGeometry(262, 16, 17, 6);
-
-    lblStat = make_label(picUnder, QStringLiteral("status"), QRect(0, 130, 256, 13));
-    lblStat->setToolTip(QStringLiteral("いろいろなお知らせが表示されます"));
-    set_colors(lblStat, Qt::white, QColor(128, 128, 128));
-    lblNinzu = make_label(picUnder, QStringLiteral("99"), QRect(258, 130, 24, 13));
-    lblNinzu->setToolTip(QStringLiteral("参加人数"));
-    lblNinzu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    set_colors(lblNinzu, Qt::white, QColor(128, 128, 128));
-
-    Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 void FrmMain::ensure_loaded()
@@ -234,159 +144,6 @@ bool FrmMain::pointer_inside_panel() const
 {
     const QRect panel(picUnder->mapToGlobal(QPoint(0, 0)), picUnder->size());
     return panel.contains(QCursor::pos());
-}
-
-bool FrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == picUnder)
-        return picUnder_event(event);
-    if (watched == txtDraw)
-        return txtDraw_event(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    if (event->type() == QEvent::KeyPress)
-        return key_preview(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::InputMethod)
-        return input_method_preview(static_cast<QInputMethodEvent*>(event));
-    return false;
-}
-
-bool FrmMain::key_preview(QKeyEvent* event)
-{
-    switch (key_action(event->key(), txtDraw->isVisible())) {
-    case KeyAction::Send:
-        Command1->click();
-        return true;
-    case KeyAction::Erase:
-        Command2->click();
-        return true;
-    case KeyAction::OpenTextBox:
-        open_text_box(m_text_stamp.open_from_keyboard());
-        return true;
-    case KeyAction::None:
-        return false;
-    }
-    return false;
-}
-
-// An input method starting a composition on the window opens the text box, where the
-// composition goes on.
-bool FrmMain::input_method_preview(QInputMethodEvent* event)
-{
-    if (event->preeditString().isEmpty() && event->commitString().isEmpty())
-        return false;
-    if (composition_action(txtDraw->isVisible()) != KeyAction::OpenTextBox)
-        return false;
-    open_text_box(m_text_stamp.open_from_keyboard());
-    QCoreApplication::sendEvent(txtDraw, event);
-    return true;
-}
-
-bool FrmMain::txtDraw_event(QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            commit_text_stamp();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            if (m_text_stamp.cancel())
-                close_text_box();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut && txtDraw->isVisible())
-        commit_text_stamp();
-    return false;
-}
-
-void FrmMain::open_text_box(const TextStamp::Opening& opening)
-{
-    QPalette palette = txtDraw->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgb(opening.color));
-    txtDraw->setPalette(palette);
-    txtDraw->move(qRound(opening.x), qRound(opening.y));
-    txtDraw->clear();
-    txtDraw->show();
-    txtDraw->setFocus();
-}
-
-void FrmMain::commit_text_stamp()
-{
-    if (m_text_stamp.commit(txtDraw->text()))
-        close_text_box();
-    picDraw->update();
-}
-
-void FrmMain::close_text_box()
-{
-    txtDraw->hide();
-    txtDraw->clear();
-    picDraw->setFocus();
-}
-
-void FrmMain::picDraw_MouseDown(const ImageView::Mouse& mouse)
-{
-    if (m_text_stamp.is_open()) {
-        commit_text_stamp();
-        return;
-    }
-    if (m_capture.press(mouse.button, mouse.x, mouse.y) == StrokeCapture::PressOutcome::ToolMenu) {
-        m_slow_pointer.restore();
-        m_menu->menu3->popup(QCursor::pos());
-    }
-    picDraw->update();
-}
-
-void FrmMain::picDraw_MouseMove(const ImageView::Mouse& mouse)
-{
-    m_slow_pointer.shift_rule(mouse.shift);
-    m_capture.move(mouse.x, mouse.y, m_tick_count);
-    picDraw->update();
-}
-
-void FrmMain::picDraw_MouseUp(const ImageView::Mouse& mouse)
-{
-    if (m_capture.release(mouse.button))
-        m_slow_pointer.restore();
-}
-
-// Presses and moves on the panel itself; the labels and buttons on it are not the panel,
-// the swatch is.
-bool FrmMain::picUnder_event(QEvent* event)
-{
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    QWidget* child = picUnder->childAt(mouse->position().toPoint());
-    if (child && child != Shape1)
-        return false;
-    if (event->type() == QEvent::MouseMove)
-        m_slow_pointer.shift_rule(shift_state(mouse->modifiers()));
-    else if (mouse->button() == Qt::RightButton)
-        m_menu->menu1->popup(QCursor::pos());
-    return false;
-}
-
-void FrmMain::picView_MouseDown(int index, int button)
-{
-    m_state.sel_view = index;
-    if (button == 2)
-        m_menu->menu2->popup(QCursor::pos());
-}
-
-void FrmMain::Command1_Click()
-{
-    m_capture.Command1_Click();
-    picDraw->update();
-}
-
-void FrmMain::Command2_Click()
-{
-    m_capture.Command2_Click();
-    picDraw->update();
 }
 
 void FrmMain::recv(const QString& nick, const QString& str)
