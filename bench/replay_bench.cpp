@@ -1,19 +1,18 @@
 // Replay cost: the direct rasteriser of ImageSurface against QPainter wide pens on the same
-// picture, and the cost of a picture made of text stamps.
+// picture and against the bare cost of writing as many pixels, and the cost of a picture
+// made of text stamps.
+#include "figures.h"
 #include "image_surface.h"
 #include "picture_string.h"
 #include "replay.h"
+#include "sample_pictures.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
-#include <string>
 
 namespace {
 
@@ -74,11 +73,51 @@ private:
     int m_y = 0;
 };
 
-Palette palette()
+// Counts the pixels the rasteriser writes: each dot and line is drawn alone on a white
+// scratch surface, where every pixel it writes turns black.
+class CountingSurface : public PictureSurface
 {
-    ModMain state;
-    startup(state, [] {});
-    return state.pen_colors;
+public:
+    void clear() override { pixels += qint64(CANVAS_WIDTH) * CANVAS_HEIGHT; }
+    void set_pen_width(int width) override { m_scratch.set_pen_width(width); }
+    void set_fore_color(QRgb) override {}
+    void set_current_xy(int, int) override {}
+    void plot_point(int x, int y, QRgb) override
+    {
+        m_scratch.clear();
+        m_scratch.plot_point(x, y, BLACK);
+        count();
+    }
+    void draw_line(int x1, int y1, int x2, int y2, QRgb) override
+    {
+        m_scratch.clear();
+        m_scratch.draw_line(x1, y1, x2, y2, BLACK);
+        count();
+    }
+    void print_text(const QString&) override {}
+
+    qint64 pixels = 0;
+
+private:
+    static constexpr QRgb BLACK = 0xFF000000;
+
+    void count()
+    {
+        const QImage& image = m_scratch.image();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            pixels += std::count(line, line + image.width(), BLACK);
+        }
+    }
+
+    ImageSurface m_scratch;
+};
+
+qint64 pixels_written(const QString& data)
+{
+    CountingSurface counter;
+    draw(counter, data, palette());
+    return counter.pixels;
 }
 
 template <typename Surface> void replay(benchmark::State& state, const QString& data)
@@ -99,6 +138,22 @@ void BM_stroke_picture_qpainter(benchmark::State& state)
 {
     replay<PainterSurface>(state, stroke_picture());
 }
+// The floor under any rasteriser: as many pixels as the replay writes, stored one after the
+// other into the same image.
+void BM_stroke_picture_pixel_bound(benchmark::State& state)
+{
+    const qint64 pixels = pixels_written(stroke_picture());
+    QImage image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32);
+    auto* const first = reinterpret_cast<QRgb*>(image.bits());
+    const qint64 size = qint64(CANVAS_WIDTH) * CANVAS_HEIGHT;
+    QRgb color = 0xFF000000;
+    for (auto _ : state) {
+        for (qint64 left = pixels; left > 0; left -= size)
+            std::fill_n(first, std::min(left, size), color);
+        ++color;
+        benchmark::ClobberMemory();
+    }
+}
 void BM_text_picture(benchmark::State& state)
 {
     replay<ImageSurface>(state, text_picture());
@@ -106,5 +161,30 @@ void BM_text_picture(benchmark::State& state)
 
 BENCHMARK(BM_stroke_picture_direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stroke_picture_qpainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stroke_picture_pixel_bound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+void replay_figures(const Timings& ms, Summary& summary)
+{
+    const QString picture = stroke_picture();
+    std::printf("stroke picture: %d points, %lld characters, %lld pixels written\n",
+                sample::STROKE_POINTS, static_cast<long long>(picture.size()),
+                static_cast<long long>(pixels_written(picture)));
+    const auto direct = ms.find("BM_stroke_picture_direct");
+    const auto painter = ms.find("BM_stroke_picture_qpainter");
+    const auto bound = ms.find("BM_stroke_picture_pixel_bound");
+    const auto text = ms.find("BM_text_picture");
+    if (direct == ms.end())
+        return;
+    summary.add("stroke picture replay: %.3f ms", direct->second);
+    if (painter != ms.end()) {
+        summary.add("replay speed-up vs QPainter: %.1fx", painter->second / direct->second);
+        summary.add("QPainter stroke picture replay: %.3f ms", painter->second);
+    }
+    if (bound != ms.end())
+        summary.add("replay vs pixel bound: %.1fx", direct->second / bound->second);
+    if (text != ms.end())
+        summary.add("text picture replay: %.2f ms", text->second);
+}

@@ -58,6 +58,8 @@ bool TekuriClient::start()
         return fail(QStringLiteral("no temporary folder"));
     if (!m_screen.start())
         return fail(m_screen.failure());
+    if (!m_x.add_to_keymap(m_setup.typed_extras))
+        return fail(m_x.failure());
     const QString program = QDir(m_dir.path()).filePath(QStringLiteral("tekurichat"));
     if (!QFile::copy(QStringLiteral(TEKURICHAT_PATH), program))
         return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));

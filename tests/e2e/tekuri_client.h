@@ -19,6 +19,8 @@ struct ClientSetup
     int interval = 1;
     bool save = true;
     QString server = QStringLiteral("127.0.0.1");
+    // Characters beyond the keyboard's that the test types.
+    QString typed_extras = {};
 };
 
 // One テクリチャット process on its own X screen, run from a temporary folder that holds a

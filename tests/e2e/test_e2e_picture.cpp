@@ -52,7 +52,8 @@ private:
 const QString WORD = QStringLiteral("pix");
 const QString CHANNEL = QStringLiteral("#tekuri_pix");
 // Letters, hiragana, katakana and a kanji, typed through the keyboard.
-const QString STAMP = QStringLiteral("Hi\u3042\u30A2\u6F22");
+const QString JAPANESE = QStringLiteral("\u3042\u30A2\u6F22");
+const QString STAMP = QStringLiteral("Hi") + JAPANESE;
 // The black text segment at (0, 16): H i あ ア 漢 in code page 932.
 const QString STAMP_SEGMENT = QStringLiteral("_1000100048006982A083418ABF");
 const QList<QPoint> STROKE{{40, 40}, {90, 50}, {150, 40}, {210, 60}, {200, 110}, {120, 100}};
@@ -119,7 +120,10 @@ void TestE2ePicture::picture_is_identical_everywhere()
     QVERIFY(observer.register_nick(QStringLiteral("watcher")));
     QVERIFY(observer.join(CHANNEL));
 
-    TekuriClient ann({.nick = QStringLiteral("ann"), .word = WORD, .port = server.port()});
+    TekuriClient ann({.nick = QStringLiteral("ann"),
+                      .word = WORD,
+                      .port = server.port(),
+                      .typed_extras = JAPANESE});
     TekuriClient bob({.nick = QStringLiteral("bob"), .word = WORD, .port = server.port()});
     QVERIFY2(ann.join(), qPrintable(ann.failure()));
     QVERIFY2(bob.join(), qPrintable(bob.failure()));

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 // Longer than one 20 ms tick of the canvas sampling, so that every point of a drag counts.
@@ -130,6 +132,38 @@ bool XDriver::type(const QString& text)
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                     QString::number(KEY_DELAY_MS), text})
         .has_value();
+}
+
+bool XDriver::add_to_keymap(const QString& characters)
+{
+    Display* display = XOpenDisplay(m_screen.display().toLatin1().constData());
+    if (!display) {
+        m_failure = QStringLiteral("cannot open the display");
+        return false;
+    }
+    int min_code = 0;
+    int max_code = 0;
+    XDisplayKeycodes(display, &min_code, &max_code);
+    int per_code = 0;
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(min_code), max_code - min_code + 1,
+                                      &per_code);
+    const QList<uint> codes = characters.toUcs4();
+    qsizetype next = 0;
+    for (int code = max_code; code >= min_code && next < codes.size(); --code) {
+        const KeySym* current = map + (code - min_code) * per_code;
+        if (std::any_of(current, current + per_code, [](KeySym k) { return k != NoSymbol; }))
+            continue;
+        const uint c = codes.at(next++);
+        KeySym symbols[2];
+        symbols[0] = symbols[1] = c < 0x100 ? KeySym(c) : KeySym(0x01000000 | c);
+        XChangeKeyboardMapping(display, code, 2, symbols, 1);
+    }
+    XFree(map);
+    XSync(display, False);
+    XCloseDisplay(display);
+    if (next < codes.size())
+        m_failure = QStringLiteral("no free keys for ") + characters;
+    return next == codes.size();
 }
 
 QImage XDriver::grab()

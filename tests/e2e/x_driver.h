@@ -43,6 +43,10 @@ public:
     bool key(const QStringList& keys);
     // Types the text as key strokes; characters missing from the keymap are mapped on the fly.
     bool type(const QString& text);
+    // Gives each character a key of its own in the screen's keymap, before a program starts:
+    // a key mapped on the fly while typing races with the program reading the new keymap,
+    // and under load a character gets lost.
+    bool add_to_keymap(const QString& characters);
     // A photograph of the whole screen; a null image on failure.
     QImage grab();
     const QString& failure() const { return m_failure; }

@@ -39,9 +39,13 @@ bool XvfbScreen::start()
 {
     const QString size = QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT);
     // -displayfd 1: Xvfb takes the first free display and writes its number to stdout.
+    // -noreset: by default the server resets whenever its last client leaves, refusing
+    // connections for a moment and forgetting keys added to its keymap; every xdotool call
+    // is such a client.
     m_process.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), size});
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), size});
     if (!m_process.waitForStarted(START_TIMEOUT_MS)) {
         m_failure = QStringLiteral("cannot run Xvfb: ") + m_process.errorString();
         return false;
