@@ -114,8 +114,8 @@ QString InspircdServer::config() const
     const QDir dir(m_dir.path());
     // Loopback only; no DNS or ident lookups of clients, so registration starts at once;
     // many connections from one address, as every test client comes from 127.0.0.1.
-    QString text = QStringLiteral(
-                       "<server name=\"irc.insp.local\" description=\"tekuri test server\" "
+    QString text =
+        QStringLiteral("<server name=\"irc.insp.local\" description=\"tekuri test server\" "
                        "network=\"TekuriTest\">\n"
                        "<admin name=\"test\" nick=\"test\" email=\"test@test.local\">\n"
                        "<bind address=\"127.0.0.1\" port=\"%1\" type=\"clients\">\n"
@@ -124,8 +124,8 @@ QString InspircdServer::config() const
                        "localmax=\"100\" globalmax=\"100\" resolvehostnames=\"no\" "
                        "useident=\"no\">\n"
                        "<files motd=\"%2\">\n")
-                       .arg(m_port)
-                       .arg(dir.filePath(QStringLiteral("inspircd.motd")));
+            .arg(m_port)
+            .arg(dir.filePath(QStringLiteral("inspircd.motd")));
     if (m_options.wait_pong)
         text += QStringLiteral("<module name=\"conn_waitpong\">\n"
                                "<waitpong sendsnotice=\"no\" killonbadreply=\"yes\">\n");

@@ -15,22 +15,6 @@ bool blended_towards_blue(QRgb photo, QRgb picture)
 
 } // namespace
 
-QRect difference_box(const QImage& a, const QImage& b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    if (left.size() != right.size())
-        return QRect(QPoint(0, 0), left.size().expandedTo(right.size()));
-    QRect box;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            if (left.pixel(x, y) != right.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 QString compare_under_label(const QImage& photo, const QImage& picture, QSize label_limit)
 {
     const QImage seen = photo.convertToFormat(QImage::Format_RGB32);

@@ -2,11 +2,9 @@
 
 #include <QImage>
 #include <QList>
-#include <QRect>
+#include <QSize>
 #include <QString>
 
-// The smallest rectangle holding every pixel where the two images differ; null when equal.
-QRect difference_box(const QImage& a, const QImage& b);
 // Compares a photograph of a surface with the picture it should show. A blue label drawn
 // over the surface's top-left corner (the nickname, a caption) may change pixels there,
 // each only towards blue, inside a box of the given size; any other difference is a fault,

@@ -37,7 +37,8 @@ bool complete_bmp(const QString& path)
 
 } // namespace
 
-const QString TekuriClient::CONNECT_TITLE = QStringLiteral("テクリチャット接続画面　バージョン1.21");
+const QString TekuriClient::CONNECT_TITLE =
+    QStringLiteral("テクリチャット接続画面　バージョン1.21");
 
 TekuriClient::TekuriClient(ClientSetup setup) : m_setup(std::move(setup)), m_x(m_screen)
 {

@@ -73,18 +73,16 @@ public:
     QStringList saved_pictures() const;
     // Waits until at least count pictures are saved.
     bool wait_saved(int count, int timeout_ms = TIMEOUT_MS);
-    // Whether the program is still running.
-    bool running() const { return m_process.state() == QProcess::Running; }
 
     XDriver& x() { return m_x; }
     const ClientSetup& setup() const { return m_setup; }
     const QString& connection_window() const { return m_connection_window; }
     const QString& main_window() const { return m_main_window; }
-    QString main_title() const;
     // Why the last step failed, with the program's own output.
     QString failure() const;
 
 private:
+    QString main_title() const;
     bool fail(const QString& why);
     bool write_settings();
     QString message_box();

@@ -144,8 +144,9 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     for (TekuriClient* client : {&ann, &bob}) {
         const QImage box = client->wait_message_box();
         QVERIFY2(!box.isNull(), qPrintable(client->failure()));
-        const QString closing = QStringLiteral(" Closing link: (%1@127.0.0.1) [Server shutting down]")
-                                    .arg(client->setup().nick);
+        const QString closing =
+            QStringLiteral(" Closing link: (%1@127.0.0.1) [Server shutting down]")
+                .arg(client->setup().nick);
         QCOMPARE(box, client->sample_message_box(closing));
         QVERIFY2(client->dismiss_message_box(), qPrintable(client->failure()));
         QVERIFY(client->x().is_viewable(client->connection_window()));
@@ -161,8 +162,8 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     // The three lines left go out in order on the new connection.
     QStringList rest;
     for (int i = 0; i < 3; ++i)
-        rest << cut_line(observer->wait_for(is_privmsg_from_ann, 3 * SLOW_INTERVAL * 1000))
-                    .trailing;
+        rest
+            << cut_line(observer->wait_for(is_privmsg_from_ann, 3 * SLOW_INTERVAL * 1000)).trailing;
     QCOMPARE(rest.at(0), QStringLiteral("!DRAW"));
     QVERIFY(rest.at(1).startsWith(u'_'));
     QCOMPARE(rest.at(2), QStringLiteral("!DRAW"));
@@ -170,7 +171,8 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     // bob files both pictures whole, the first from pieces of two connections.
     QVERIFY2(bob.wait_saved(2), qPrintable(bob.failure()));
     QVERIFY2(ann.wait_saved(2), qPrintable(ann.failure()));
-    QVERIFY(save_shot(QStringLiteral("fault_server_stopped"), {ann.grab_screen(), bob.grab_screen()}));
+    QVERIFY(
+        save_shot(QStringLiteral("fault_server_stopped"), {ann.grab_screen(), bob.grab_screen()}));
     const QStringList by_ann = ann.saved_pictures();
     const QStringList by_bob = bob.saved_pictures();
     QCOMPARE(by_bob.size(), 2);

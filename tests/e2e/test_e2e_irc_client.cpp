@@ -79,9 +79,9 @@ void TestE2eIrcClient::chat_client_and_pictures_meet()
     // Chat text and a marker in the wrong case are ignored; pieces from rex gather until his
     // "!DRAW". A lone "_" is a piece too. His second picture marks the end of the lines.
     const QString line = QStringLiteral("_1220204040");
-    for (const QString& text : {QStringLiteral("hello"), line, QStringLiteral("!draw"),
-                                QStringLiteral("_"), QStringLiteral("!DRAW"),
-                                QStringLiteral("_1260206060"), QStringLiteral("!DRAW")})
+    for (const QString& text :
+         {QStringLiteral("hello"), line, QStringLiteral("!draw"), QStringLiteral("_"),
+          QStringLiteral("!DRAW"), QStringLiteral("_1260206060"), QStringLiteral("!DRAW")})
         rex.send_line(QStringLiteral("PRIVMSG ") + CHANNEL + QStringLiteral(" :") + text);
     QVERIFY2(ann.wait_saved(3), qPrintable(ann.failure()));
 
@@ -98,9 +98,8 @@ void TestE2eIrcClient::chat_client_and_pictures_meet()
 
     // The three views show the three pictures, oldest at the top.
     for (int i = 0; i < 3; ++i) {
-        const QString fault =
-            compare_under_label(ann.grab_view(i), loaded(i == 0 ? saved.at(0) : from_rex.at(i - 1)),
-                                CAPTION);
+        const QString fault = compare_under_label(
+            ann.grab_view(i), loaded(i == 0 ? saved.at(0) : from_rex.at(i - 1)), CAPTION);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("view %1: ").arg(i) + fault));
     }
     QVERIFY(save_shot(QStringLiteral("irc_client"), {ann.grab_screen()}));

@@ -68,11 +68,12 @@ void TestE2eNetwork::picture_crosses_the_link()
     for (NgircdServer* server : {&hub, &leaf}) {
         RawIrcClient counter;
         QVERIFY(counter.connect(server->port()));
-        QVERIFY(counter.register_nick(QStringLiteral("count_") + server->name().section(u'.', 0, 0)));
+        QVERIFY(
+            counter.register_nick(QStringLiteral("count_") + server->name().section(u'.', 0, 0)));
         counter.send_line(QStringLiteral("NAMES ") + CHANNEL);
-        const QString names =
-            cut_line(counter.wait_for([](const IrcLine& l) { return l.command == u"353"; }))
-                .trailing;
+        const QString names = cut_line(counter.wait_for([](const IrcLine& l) {
+                                  return l.command == u"353";
+                              })).trailing;
         QVERIFY2(names.split(u' ', Qt::SkipEmptyParts).size() == 2, qPrintable(names));
         QVERIFY2(names.contains(u"ann") && names.contains(u"bob"), qPrintable(names));
     }

@@ -133,13 +133,11 @@ void TestE2ePicture::picture_is_identical_everywhere()
     const QImage canvas = ann.grab_canvas();
     QVERIFY2(ann.send_picture(), qPrintable(ann.failure()));
 
-    const QString chunk = observer.wait_for([](const IrcLine& l) {
-        return is_privmsg_from(l, QStringLiteral("ann"));
-    });
+    const QString chunk = observer.wait_for(
+        [](const IrcLine& l) { return is_privmsg_from(l, QStringLiteral("ann")); });
     QVERIFY2(cut_line(chunk).trailing.endsWith(STAMP_SEGMENT), qPrintable(chunk));
-    const QString end = observer.wait_for([](const IrcLine& l) {
-        return is_privmsg_from(l, QStringLiteral("ann"));
-    });
+    const QString end = observer.wait_for(
+        [](const IrcLine& l) { return is_privmsg_from(l, QStringLiteral("ann")); });
     QCOMPARE(cut_line(end).trailing, QStringLiteral("!DRAW"));
 
     QVERIFY2(ann.wait_saved(1), qPrintable(ann.failure()));
@@ -156,8 +154,11 @@ void TestE2ePicture::picture_is_identical_everywhere()
     QVERIFY2(count_pixels(picture, qRgb(0, 0, 0)) > 200, "the stroke and the text are missing");
     const QString canvas_fault = compare_under_label(canvas, picture, NICK_LABEL);
     QVERIFY2(canvas_fault.isEmpty(), qPrintable(canvas_fault));
-    const QString view_fault = compare_under_label(ann.grab_view(0), picture, CAPTION);
-    QVERIFY2(view_fault.isEmpty(), qPrintable(view_fault));
+    for (TekuriClient* client : {&ann, &bob}) {
+        const QString view_fault = compare_under_label(client->grab_view(0), picture, CAPTION);
+        QVERIFY2(view_fault.isEmpty(),
+                 qPrintable(client->setup().nick + QStringLiteral(": ") + view_fault));
+    }
 
     QVERIFY(save_shot(shot, {ann.grab_screen(), bob.grab_screen()}));
 }

@@ -87,8 +87,7 @@ void TestE2eTools::cleanupTestCase()
 int TestE2eTools::open_menus()
 {
     int count = 0;
-    for (const QString& window :
-         m_ann->x().visible_windows_of_class(QStringLiteral("tekurichat")))
+    for (const QString& window : m_ann->x().visible_windows_of_class(QStringLiteral("tekurichat")))
         count += window != m_ann->main_window() && window != m_ann->connection_window();
     return count;
 }
@@ -104,9 +103,9 @@ void TestE2eTools::escape_erases()
     const QString canvas_fault =
         compare_under_label(m_ann->grab_canvas(), white_picture(), NICK_LABEL);
     QVERIFY2(canvas_fault.isEmpty(), qPrintable(canvas_fault));
-    const QImage view = m_ann->grab_view(0);
-    view.save("/tmp/view0.png");
-    QCOMPARE(difference_box(view, white_picture()), QRect());
+    // No caption either: nothing was filed.
+    const QString view_fault = compare_under_label(m_ann->grab_view(0), white_picture(), {0, 0});
+    QVERIFY2(view_fault.isEmpty(), qPrintable(view_fault));
 }
 
 void TestE2eTools::tool_menu_picks_colour_and_width()
@@ -132,12 +131,10 @@ void TestE2eTools::tool_menu_picks_colour_and_width()
     // Red (3) and thick (4 pixels) from the header on.
     const IrcLine chunk = cut_line(m_observer->wait_for(is_privmsg_from_ann));
     QVERIFY2(chunk.trailing.startsWith(QStringLiteral("_34")), qPrintable(chunk.trailing));
-    QCOMPARE(cut_line(m_observer->wait_for(is_privmsg_from_ann)).trailing,
-             QStringLiteral("!DRAW"));
+    QCOMPARE(cut_line(m_observer->wait_for(is_privmsg_from_ann)).trailing, QStringLiteral("!DRAW"));
     QVERIFY2(m_ann->wait_saved(1), qPrintable(m_ann->failure()));
-    const QString view_fault =
-        compare_under_label(m_ann->grab_view(0), QImage(m_ann->saved_pictures().constFirst()),
-                            CAPTION);
+    const QString view_fault = compare_under_label(
+        m_ann->grab_view(0), QImage(m_ann->saved_pictures().constFirst()), CAPTION);
     QVERIFY2(view_fault.isEmpty(), qPrintable(view_fault));
 }
 

@@ -101,8 +101,7 @@ bool XDriver::focus(const QString& window)
 
 bool XDriver::click(QPoint at, int button)
 {
-    return xdotool(mousemove(at) << QStringLiteral("click") << QString::number(button))
-        .has_value();
+    return xdotool(mousemove(at) << QStringLiteral("click") << QString::number(button)).has_value();
 }
 
 bool XDriver::drag(const QList<QPoint>& points)
@@ -145,8 +144,8 @@ bool XDriver::add_to_keymap(const QString& characters)
     int max_code = 0;
     XDisplayKeycodes(display, &min_code, &max_code);
     int per_code = 0;
-    KeySym* map = XGetKeyboardMapping(display, KeyCode(min_code), max_code - min_code + 1,
-                                      &per_code);
+    KeySym* map =
+        XGetKeyboardMapping(display, KeyCode(min_code), max_code - min_code + 1, &per_code);
     const QList<uint> codes = characters.toUcs4();
     qsizetype next = 0;
     for (int code = max_code; code >= min_code && next < codes.size(); --code) {
@@ -169,8 +168,8 @@ bool XDriver::add_to_keymap(const QString& characters)
 QImage XDriver::grab()
 {
     const auto output =
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                       QStringLiteral("png:-")});
+        run(QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     if (!output)
         return {};
     return QImage::fromData(*output, "PNG").convertToFormat(QImage::Format_RGB32);

@@ -32,6 +32,8 @@ using history::Reception;
 
 // Saving is slow; a handful per input is enough to reach every path.
 constexpr int MAX_SAVES = 8;
+constexpr QDir::Filters EVERYTHING =
+    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
 class StepClock : public Clock
 {
@@ -126,14 +128,10 @@ public:
     // Nothing may appear beside the save folder, nor anywhere in it but day folders of files.
     void check_folders() const
     {
-        FUZZ_CHECK(QDir(m_folder.path())
-                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System) == QStringList{"base"});
-        for (const QFileInfo& day : QDir(base()).entryInfoList(
-                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        FUZZ_CHECK(QDir(m_folder.path()).entryList(EVERYTHING) == QStringList{"base"});
+        for (const QFileInfo& day : QDir(base()).entryInfoList(EVERYTHING)) {
             FUZZ_CHECK(day.isDir() && !day.isSymLink() && day.fileName().size() == 8);
-            const QDir::Filters others = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
-            FUZZ_CHECK(QDir(day.filePath()).entryList(others).isEmpty());
+            FUZZ_CHECK(QDir(day.filePath()).entryList(EVERYTHING & ~QDir::Files).isEmpty());
         }
     }
 
