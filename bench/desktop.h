@@ -48,7 +48,7 @@ public:
     CopiedProgram& operator=(const CopiedProgram&) = delete;
 
     // Starts the copy; false when it cannot run.
-    bool start(const QProcessEnvironment& environment);
+    bool start(const QProcessEnvironment& environment, const QStringList& arguments = {});
     // Kills it and waits for its end.
     void stop();
     bool running() const { return m_process.state() == QProcess::Running; }

@@ -96,10 +96,10 @@ CopiedProgram::~CopiedProgram()
     stop();
 }
 
-bool CopiedProgram::start(const QProcessEnvironment& environment)
+bool CopiedProgram::start(const QProcessEnvironment& environment, const QStringList& arguments)
 {
     m_process.setProcessEnvironment(environment);
-    m_process.start(m_program, {});
+    m_process.start(m_program, arguments);
     return m_process.waitForStarted(DesktopSession::TIMEOUT_MS);
 }
 

@@ -26,7 +26,7 @@ constexpr int PICTURES = 2000;
 constexpr int CHUNKS_PER_PICTURE = 5;
 constexpr int CHUNK_POOL = 500;
 constexpr int VIEWS = 3;
-constexpr int STREAM_TIMEOUT_MS = 120000;
+constexpr int STREAM_TIMEOUT_MS = 30000;
 const QByteArray PREFIX = ":painter!p@127.0.0.1 PRIVMSG #tekuri_bench :";
 
 // Every picture is five chunks and its end marker, each on a PRIVMSG line.

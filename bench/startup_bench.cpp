@@ -16,16 +16,26 @@ const QString BARE_TITLE = QStringLiteral("bare qt window");
 const QByteArray SETTINGS = "[settei]\r\nSERVER=127.0.0.1\r\nPORT=6667\r\nNICK=starter\r\n"
                             "CHANNEL=bench\r\nSAVE=0\r\nBETWEEN=6\r\n";
 
+// One program under test, started in turns with the others.
+struct Contender
+{
+    const char* name;
+    CopiedProgram program;
+    QString title;
+    QStringList arguments;
+    std::vector<double> seconds;
+};
+
 // Seconds from start to the window shown; negative on failure.
-double time_to_window(DesktopSession& session, CopiedProgram& program, const QString& title)
+double time_to_window(DesktopSession& session, Contender& contender)
 {
     session.watcher().drain();
     const double start = proc_stats::now_seconds();
-    if (!program.start(session.environment()))
+    if (!contender.program.start(session.environment(), contender.arguments))
         return -1;
     const XMapWatcher::Mapped mapped =
-        session.watcher().wait_mapped(title, DesktopSession::TIMEOUT_MS);
-    program.stop();
+        session.watcher().wait_mapped(contender.title, DesktopSession::TIMEOUT_MS);
+    contender.program.stop();
     return mapped.seconds < 0 ? -1 : mapped.seconds - start;
 }
 
@@ -39,26 +49,38 @@ double median(std::vector<double> values)
 
 void startup_figures(DesktopSession& session, Summary& summary)
 {
-    CopiedProgram client(QStringLiteral(TEKURICHAT_PATH), SETTINGS);
-    CopiedProgram bare(QStringLiteral(BARE_WINDOW_PATH));
-    std::vector<double> client_times;
-    std::vector<double> bare_times;
+    // The labelled window shows what loading fonts for Japanese text costs by itself.
+    Contender contenders[] = {
+        {"connection window",
+         CopiedProgram(QStringLiteral(TEKURICHAT_PATH), SETTINGS),
+         CONNECTION_TITLE,
+         {},
+         {}},
+        {"bare qt window", CopiedProgram(QStringLiteral(BARE_WINDOW_PATH)), BARE_TITLE, {}, {}},
+        {"bare qt window with a label",
+         CopiedProgram(QStringLiteral(BARE_WINDOW_PATH)),
+         BARE_TITLE,
+         {CONNECTION_TITLE},
+         {}},
+    };
     // The first run of each warms the file and font caches and is not counted.
     for (int run = 0; run <= RUNS; ++run) {
-        const double client_time = time_to_window(session, client, CONNECTION_TITLE);
-        const double bare_time = time_to_window(session, bare, BARE_TITLE);
-        if (client_time < 0 || bare_time < 0) {
-            std::printf("start-up: a window did not appear\n");
-            return;
-        }
-        if (run > 0) {
-            client_times.push_back(client_time);
-            bare_times.push_back(bare_time);
+        for (Contender& contender : contenders) {
+            const double seconds = time_to_window(session, contender);
+            if (seconds < 0) {
+                std::printf("start-up: the %s did not appear\n", contender.name);
+                return;
+            }
+            if (run > 0)
+                contender.seconds.push_back(seconds);
         }
     }
-    const double client_median = median(client_times);
-    const double bare_median = median(bare_times);
-    std::printf("start-up: connection window %.1f ms, bare qt window %.1f ms (medians of %d)\n",
-                client_median * 1000, bare_median * 1000, RUNS);
-    summary.add("startup vs bare qt: %.2fx", client_median / bare_median);
+    double medians[std::size(contenders)];
+    for (std::size_t i = 0; i < std::size(contenders); ++i) {
+        medians[i] = median(contenders[i].seconds);
+        std::printf("start-up: %s %.1f ms (median of %d)\n", contenders[i].name, medians[i] * 1000,
+                    RUNS);
+    }
+    summary.add("startup vs bare qt: %.2fx", medians[0] / medians[1]);
+    summary.add("startup vs bare qt with a label: %.2fx", medians[0] / medians[2]);
 }
