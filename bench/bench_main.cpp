@@ -61,19 +61,12 @@ int main(int argc, char** argv)
     std::printf("\n");
 
     Summary summary;
-    const QByteArray only = qgetenv("ONLY");
-    if (only.isEmpty() || only == "replay")
-        replay_figures(reporter.ms, summary);
-    if (only.isEmpty() || only == "scroll")
-        scroll_figures(reporter.ms, summary);
-    if (only.isEmpty() || only == "reception")
-        reception_figures(summary);
-    if (only.isEmpty() || only == "memory")
-        memory_figures(summary);
-    if (only.isEmpty() || only == "pacing")
-        pacing_figures(summary);
-    if (only.isEmpty() || only == "desktop")
-        desktop_figures(summary);
+    replay_figures(reporter.ms, summary);
+    scroll_figures(reporter.ms, summary);
+    reception_figures(summary);
+    memory_figures(summary);
+    pacing_figures(summary);
+    desktop_figures(summary);
     std::printf("\n");
     summary.print();
     return 0;

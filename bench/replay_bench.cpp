@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -73,12 +74,24 @@ private:
     int m_y = 0;
 };
 
-// Counts the pixels the rasteriser writes: each dot and line is drawn alone on a white
-// scratch surface, where every pixel it writes turns black.
-class CountingSurface : public PictureSurface
+// One row run of pixels written.
+struct Run
+{
+    int row;
+    int from;
+    int to;
+};
+
+// Records the row runs the rasteriser writes: each dot and line is drawn alone on a white
+// scratch surface, where every pixel it writes turns black; a clear writes every row.
+class RunRecorder : public PictureSurface
 {
 public:
-    void clear() override { pixels += qint64(CANVAS_WIDTH) * CANVAS_HEIGHT; }
+    void clear() override
+    {
+        for (int row = 0; row < CANVAS_HEIGHT; ++row)
+            runs.push_back({row, 0, CANVAS_WIDTH - 1});
+    }
     void set_pen_width(int width) override { m_scratch.set_pen_width(width); }
     void set_fore_color(QRgb) override {}
     void set_current_xy(int, int) override {}
@@ -86,38 +99,57 @@ public:
     {
         m_scratch.clear();
         m_scratch.plot_point(x, y, BLACK);
-        count();
+        record();
     }
     void draw_line(int x1, int y1, int x2, int y2, QRgb) override
     {
         m_scratch.clear();
         m_scratch.draw_line(x1, y1, x2, y2, BLACK);
-        count();
+        record();
     }
     void print_text(const QString&) override {}
 
-    qint64 pixels = 0;
+    std::vector<Run> runs;
 
 private:
     static constexpr QRgb BLACK = 0xFF000000;
 
-    void count()
+    void record()
     {
         const QImage& image = m_scratch.image();
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            pixels += std::count(line, line + image.width(), BLACK);
+        for (int row = 0; row < CANVAS_HEIGHT; ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            for (int x = 0; x < CANVAS_WIDTH; ++x) {
+                if (line[x] != BLACK)
+                    continue;
+                const int from = x;
+                while (x + 1 < CANVAS_WIDTH && line[x + 1] == BLACK)
+                    ++x;
+                runs.push_back({row, from, x});
+            }
         }
     }
 
     ImageSurface m_scratch;
 };
 
-qint64 pixels_written(const QString& data)
+// The row runs the replay of the stroke picture writes, clears included.
+const std::vector<Run>& stroke_picture_runs()
 {
-    CountingSurface counter;
-    draw(counter, data, palette());
-    return counter.pixels;
+    static const std::vector<Run> runs = [] {
+        RunRecorder recorder;
+        draw(recorder, stroke_picture(), palette());
+        return recorder.runs;
+    }();
+    return runs;
+}
+
+qint64 pixels_written()
+{
+    qint64 pixels = 0;
+    for (const Run& run : stroke_picture_runs())
+        pixels += run.to - run.from + 1;
+    return pixels;
 }
 
 template <typename Surface> void replay(benchmark::State& state, const QString& data)
@@ -142,7 +174,7 @@ void BM_stroke_picture_qpainter(benchmark::State& state)
 // other into the same image.
 void BM_stroke_picture_pixel_bound(benchmark::State& state)
 {
-    const qint64 pixels = pixels_written(stroke_picture());
+    const qint64 pixels = pixels_written();
     QImage image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32);
     auto* const first = reinterpret_cast<QRgb*>(image.bits());
     const qint64 size = qint64(CANVAS_WIDTH) * CANVAS_HEIGHT;
@@ -150,6 +182,24 @@ void BM_stroke_picture_pixel_bound(benchmark::State& state)
     for (auto _ : state) {
         for (qint64 left = pixels; left > 0; left -= size)
             std::fill_n(first, std::min(left, size), color);
+        ++color;
+        benchmark::ClobberMemory();
+    }
+}
+// The same pixels in the same row runs, without parsing or walking lines: what writing
+// them costs once a rasteriser knows where they are.
+void BM_stroke_picture_span_bound(benchmark::State& state)
+{
+    const std::vector<Run>& runs = stroke_picture_runs();
+    QImage image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    QRgb color = 0xFF000000;
+    for (auto _ : state) {
+        for (const Run& run : runs) {
+            auto* line = reinterpret_cast<QRgb*>(bits + run.row * stride);
+            std::fill(line + run.from, line + run.to + 1, color);
+        }
         ++color;
         benchmark::ClobberMemory();
     }
@@ -162,6 +212,7 @@ void BM_text_picture(benchmark::State& state)
 BENCHMARK(BM_stroke_picture_direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stroke_picture_qpainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_stroke_picture_pixel_bound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stroke_picture_span_bound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -169,12 +220,15 @@ BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 void replay_figures(const Timings& ms, Summary& summary)
 {
     const QString picture = stroke_picture();
-    std::printf("stroke picture: %d points, %lld characters, %lld pixels written\n",
+    std::printf("stroke picture: %d points, %lld characters, %lld pixels written in %lld row "
+                "runs\n",
                 sample::STROKE_POINTS, static_cast<long long>(picture.size()),
-                static_cast<long long>(pixels_written(picture)));
+                static_cast<long long>(pixels_written()),
+                static_cast<long long>(stroke_picture_runs().size()));
     const auto direct = ms.find("BM_stroke_picture_direct");
     const auto painter = ms.find("BM_stroke_picture_qpainter");
     const auto bound = ms.find("BM_stroke_picture_pixel_bound");
+    const auto spans = ms.find("BM_stroke_picture_span_bound");
     const auto text = ms.find("BM_text_picture");
     if (direct == ms.end())
         return;
@@ -185,6 +239,8 @@ void replay_figures(const Timings& ms, Summary& summary)
     }
     if (bound != ms.end())
         summary.add("replay vs pixel bound: %.1fx", direct->second / bound->second);
+    if (spans != ms.end())
+        summary.add("replay vs span bound: %.1fx", direct->second / spans->second);
     if (text != ms.end())
         summary.add("text picture replay: %.2f ms", text->second);
 }

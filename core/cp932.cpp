@@ -43,18 +43,41 @@ static bool is_ascii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-QString decode(const QByteArray& bytes)
+// ICU's table swaps these control codes the way IBM hosts do (1A gives U+001C, 1C gives
+// U+007F, 7F gives U+001A). None of them can be part of a double-byte character.
+static bool is_swapped_control(char byte)
 {
-    // Picture lines are plain ASCII: no converter needed for them.
-    if (is_ascii(bytes))
-        return QString::fromLatin1(bytes);
+    return byte == '\x1A' || byte == '\x1C' || byte == '\x7F';
+}
+
+// Bytes without the swapped control codes, so ICU's substitute can only mean an invalid
+// sequence.
+static QString decode_run(const QByteArray& bytes)
+{
     // The decoder keeps a final lead byte waiting for its second byte; a NUL after the
     // text makes it give that byte up as invalid.
     QStringDecoder decoder(CODEC);
     QString text = decoder.decode(bytes + '\0');
     text.chop(1);
-    if (decoder.hasError() && !bytes.contains(char(ICU_SUBSTITUTE)))
-        text.replace(QChar(ICU_SUBSTITUTE), QChar::ReplacementCharacter);
+    return text.replace(QChar(ICU_SUBSTITUTE), QChar::ReplacementCharacter);
+}
+
+QString decode(const QByteArray& bytes)
+{
+    // Picture lines are plain ASCII: no converter needed for them.
+    if (is_ascii(bytes))
+        return QString::fromLatin1(bytes);
+    // The swapped control codes are taken over as they are, the runs between them decoded.
+    QString text;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !is_swapped_control(bytes[i]))
+            continue;
+        text += decode_run(bytes.mid(start, i - start));
+        if (i < bytes.size())
+            text += QChar(uchar(bytes[i]));
+        start = i + 1;
+    }
     return text;
 }
 

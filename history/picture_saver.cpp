@@ -47,7 +47,9 @@ std::optional<QString> PictureSaver::save(const QImage& image, const QString& ni
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return std::nullopt;
     if (!image.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") || !file.flush()) {
-        file.remove();
+        // QFile::remove() keeps the file when closing fails, as it does on a full disk.
+        file.close();
+        QFile::remove(path);
         return std::nullopt;
     }
     return path;
