@@ -67,13 +67,14 @@ struct ReceivingClient
     BenchClient client;
 };
 
-// CPU seconds of this thread for the client to file every picture; negative on failure.
-double client_seconds(const QByteArray& bytes)
+// CPU seconds of this thread for the client to file every picture; negative on failure,
+// with the reason in failure.
+double client_seconds(const QByteArray& bytes, QByteArray& failure)
 {
     ScriptedServer server;
     ReceivingClient receiver;
     if (!receiver.client.join(server.port())) {
-        std::printf("reception: the client did not join\n");
+        failure = "the client did not join";
         return -1;
     }
     const double start = proc_stats::thread_cpu_seconds();
@@ -82,8 +83,9 @@ double client_seconds(const QByteArray& bytes)
         [&] { return receiver.state.pic_store.count() == PICTURES; }, STREAM_TIMEOUT_MS);
     const double seconds = proc_stats::thread_cpu_seconds() - start;
     if (!filed) {
-        std::printf("reception: only %d of %d pictures filed\n", receiver.state.pic_store.count(),
-                    PICTURES);
+        failure = QByteArray::number(receiver.state.pic_store.count()) + " of " +
+                  QByteArray::number(PICTURES) + " pictures filed in " +
+                  QByteArray::number(STREAM_TIMEOUT_MS / 1000) + " s";
         return -1;
     }
     return seconds;
@@ -153,12 +155,15 @@ void reception_figures(Summary& summary)
     qint64 line_count = 0;
     const QByteArray bytes = picture_lines(line_count);
     const double bound = bound_seconds(bytes, line_count);
-    const double client = client_seconds(bytes);
+    QByteArray failure;
+    const double client = client_seconds(bytes, failure);
     std::printf("reception: %lld lines, %lld bytes; client %.3f s, read+split %.4f s of CPU\n",
                 static_cast<long long>(line_count), static_cast<long long>(bytes.size()), client,
                 bound);
-    if (client <= 0)
+    if (client <= 0) {
+        summary.add("reception pictures per cpu second: failed, %s", failure.constData());
         return;
+    }
     summary.add("reception pictures per cpu second: %.0f", PICTURES / client);
     if (bound > 0)
         summary.add("reception vs read+split bound: %.1fx", client / bound);
