@@ -162,6 +162,8 @@ void Connection::Winsock1_DataArrival()
             break;
         }
         m_pump.run_pending();
+        // Bytes that came in while the events ran raise no second DataArrival.
+        m_unread_lines += m_splitter.feed(m_socket.GetData());
     }
     m_reading = false;
 }

@@ -30,6 +30,7 @@ private slots:
     void line_split_between_reads_data();
     void line_split_between_reads();
     void data_during_handling_waits_its_turn();
+    void data_without_a_second_event_is_read();
 };
 
 void TestLineHandler::ping_answered_data()
@@ -228,6 +229,15 @@ void TestLineHandler::data_during_handling_waits_its_turn()
     rig.feed("PING :x\r\n:a!a@h PRIVMSG #tekuri_free :1\r\n");
     QVERIFY(!handled_during_wait);
     QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"c", "3"}, {"b", "2"}}));
+}
+
+void TestLineHandler::data_without_a_second_event_is_read()
+{
+    ConnectionRig rig;
+    rig.join();
+    rig.pump.on_pending([&] { rig.socket.arrive_quietly(":b!b@h PRIVMSG #tekuri_free :2\r\n"); });
+    rig.feed(":a!a@h PRIVMSG #tekuri_free :1\r\n");
+    QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"b", "2"}}));
 }
 
 QTEST_GUILESS_MAIN(TestLineHandler)

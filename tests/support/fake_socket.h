@@ -57,6 +57,9 @@ public:
         m_unread.append(bytes);
         emit dataArrival();
     }
+    // Bytes that come in while a DataArrival handler runs: a real socket raises no second
+    // event for them.
+    void arrive_quietly(const QByteArray& bytes) { m_unread.append(bytes); }
     // The last send has been written.
     void complete_send() { emit sendComplete(); }
     // The next SendData is refused with description.
