@@ -14,7 +14,15 @@ public:
     // The value of key; a missing key is added with an empty value.
     QString value(const Key& key) { return QString::fromUtf8(m_items[key]); }
     // Adds or replaces the value of key.
-    void assign(const Key& key, const QString& value) { m_items.insert(key, value.toUtf8()); }
+    void assign(const Key& key, const QString& value)
+    {
+        // toUtf8() leaves room for three bytes a character; a kept value holds only its own.
+        QByteArray bytes = value.toUtf8();
+        bytes.squeeze();
+        m_items.insert(key, std::move(bytes));
+    }
+    // Appends text to the value of key; a missing key starts empty.
+    void append(const Key& key, const QString& text) { m_items[key] += text.toUtf8(); }
     // Adds key; throws when it is already present.
     void add(const Key& key, const QString& value)
     {

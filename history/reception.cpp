@@ -25,8 +25,7 @@ void Reception::recv(const QString& nick, const QString& str)
     else if (str == picture::ERASE_MARKER)
         m_state.pending_pics.assign(nick, QString());
     else if (str.startsWith(picture::SEGMENT_MARK))
-        m_state.pending_pics.assign(nick, m_state.pending_pics.value(nick) + str +
-                                              picture::CHUNK_SEPARATOR);
+        m_state.pending_pics.append(nick, str + picture::CHUNK_SEPARATOR);
 }
 
 void Reception::file_picture(const QString& nick)
