@@ -138,7 +138,10 @@ void FrmMain::Timer1_Timer()
     if (m_tick_count > TICK_WRAP)
         m_tick_count = 0;
     const bool active = isActiveWindow();
-    m_slow_pointer.tick(active, active && pointer_inside_panel(), m_capture.pen_down());
+    // Asking where the pointer is costs a round trip to the display server at every tick;
+    // only a slow-pointer mode that is on needs the answer.
+    const bool inside = active && m_slow_pointer.on() && pointer_inside_panel();
+    m_slow_pointer.tick(active, inside, m_capture.pen_down());
 }
 
 bool FrmMain::pointer_inside_panel() const
