@@ -30,6 +30,8 @@ public:
     void print_text(const QString& text) override;
 
 private:
+    void thin_line(int x1, int y1, int x2, int y2, QRgb color);
+
     QImage m_image;
     int m_pen_width = 1;
     QRgb m_fore_color = 0xFF000000;
