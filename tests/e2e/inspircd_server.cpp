@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <unistd.h>
@@ -12,7 +10,6 @@
 namespace {
 
 constexpr int START_TIMEOUT_MS = 10000;
-constexpr int PROBE_TIMEOUT_MS = 100;
 
 QString inspircd_program()
 {
@@ -21,34 +18,9 @@ QString inspircd_program()
                                            QStringLiteral("/usr/local/sbin")});
 }
 
-quint16 free_port()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-bool accepts_connections(quint16 port)
-{
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
-    return probe.waitForConnected(PROBE_TIMEOUT_MS);
-}
-
 } // namespace
 
-InspircdServer::InspircdServer(InspircdOptions options) : m_options(options)
-{
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-}
-
-InspircdServer::~InspircdServer()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.kill();
-    m_process.waitForFinished(START_TIMEOUT_MS);
-}
+InspircdServer::InspircdServer(InspircdOptions options) : m_options(options) {}
 
 bool InspircdServer::available()
 {
@@ -68,7 +40,7 @@ bool InspircdServer::start()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadOther | QFile::ExeOther);
     if (m_port == 0)
-        m_port = free_port();
+        m_port = free_loopback_port();
     const QString config_path = dir.filePath(QStringLiteral("inspircd.conf"));
     QFile config_file(config_path);
     QFile motd(dir.filePath(QStringLiteral("inspircd.motd")));
@@ -87,25 +59,19 @@ bool InspircdServer::start()
                     arguments;
         program = QStringLiteral("setpriv");
     }
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(START_TIMEOUT_MS))
-        return fail(QStringLiteral("cannot run inspircd: ") + m_process.errorString());
-    const bool up = QTest::qWaitFor(
-        [this] { return m_process.state() != QProcess::Running || accepts_connections(m_port); },
-        START_TIMEOUT_MS);
-    if (!up || m_process.state() != QProcess::Running)
-        return fail(QStringLiteral("inspircd did not come up:\n") +
-                    QString::fromLocal8Bit(m_process.readAll()));
-    return true;
+    const std::optional<QString> failure =
+        m_process.start_listening(program, arguments, m_port, START_TIMEOUT_MS);
+    return failure ? fail(*failure) : true;
 }
 
 bool InspircdServer::stop()
 {
-    m_process.terminate();
-    if (m_process.waitForFinished(START_TIMEOUT_MS))
+    QProcess& process = m_process.process();
+    process.terminate();
+    if (process.waitForFinished(START_TIMEOUT_MS))
         return true;
-    m_process.kill();
-    m_process.waitForFinished(START_TIMEOUT_MS);
+    process.kill();
+    process.waitForFinished(START_TIMEOUT_MS);
     return fail(QStringLiteral("inspircd ignored SIGTERM"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "server_process.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,7 +16,6 @@ class InspircdServer
 {
 public:
     explicit InspircdServer(InspircdOptions options = {});
-    ~InspircdServer();
     InspircdServer(const InspircdServer&) = delete;
     InspircdServer& operator=(const InspircdServer&) = delete;
 
@@ -37,7 +37,7 @@ private:
 
     InspircdOptions m_options;
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     quint16 m_port = 0;
     QString m_failure;
 };

@@ -5,14 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
 constexpr int START_TIMEOUT_MS = 5000;
-constexpr int PROBE_TIMEOUT_MS = 100;
 constexpr const char* LINK_PASSWORD = "tekuri-link";
 
 QString ngircd_program()
@@ -22,20 +19,6 @@ QString ngircd_program()
         return found;
     return QStandardPaths::findExecutable(
         QStringLiteral("ngircd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
-}
-
-quint16 free_port()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-bool accepts_connections(quint16 port)
-{
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
-    return probe.waitForConnected(PROBE_TIMEOUT_MS);
 }
 
 // Registration reports the size of the network (251) without the delay ngircd puts on a
@@ -55,18 +38,7 @@ bool network_has_two_servers(quint16 port, int round)
 
 } // namespace
 
-NgircdServer::NgircdServer(NgircdOptions options) : m_options(std::move(options))
-{
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-}
-
-NgircdServer::~NgircdServer()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.kill();
-    m_process.waitForFinished(START_TIMEOUT_MS);
-}
+NgircdServer::NgircdServer(NgircdOptions options) : m_options(std::move(options)) {}
 
 bool NgircdServer::available()
 {
@@ -91,7 +63,7 @@ bool NgircdServer::start()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
 
-    m_port = free_port();
+    m_port = free_loopback_port();
     const QString config_path = dir.filePath(QStringLiteral("ngircd.conf"));
     QFile config_file(config_path);
     if (!config_file.open(QIODevice::WriteOnly) || config_file.write(config().toUtf8()) < 0)
@@ -105,16 +77,10 @@ bool NgircdServer::start()
         return fail(QStringLiteral("configuration refused:\n") +
                     QString::fromLocal8Bit(check.readAll()));
 
-    m_process.start(ngircd_program(), {QStringLiteral("-n"), QStringLiteral("-f"), config_path});
-    if (!m_process.waitForStarted(START_TIMEOUT_MS))
-        return fail(QStringLiteral("cannot run ngircd: ") + m_process.errorString());
-    const bool up = QTest::qWaitFor(
-        [this] { return m_process.state() != QProcess::Running || accepts_connections(m_port); },
+    const std::optional<QString> failure = m_process.start_listening(
+        ngircd_program(), {QStringLiteral("-n"), QStringLiteral("-f"), config_path}, m_port,
         START_TIMEOUT_MS);
-    if (!up || m_process.state() != QProcess::Running)
-        return fail(QStringLiteral("ngircd did not come up:\n") +
-                    QString::fromLocal8Bit(m_process.readAll()));
-    return true;
+    return failure ? fail(*failure) : true;
 }
 
 bool NgircdServer::wait_linked(int timeout_ms)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "server_process.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,7 +32,6 @@ class NgircdServer
 {
 public:
     explicit NgircdServer(NgircdOptions options = {});
-    ~NgircdServer();
     NgircdServer(const NgircdServer&) = delete;
     NgircdServer& operator=(const NgircdServer&) = delete;
 
@@ -54,7 +54,7 @@ private:
 
     NgircdOptions m_options;
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     quint16 m_port = 0;
     QString m_failure;
 };

@@ -1,0 +1,55 @@
+#include "server_process.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+constexpr int PROBE_TIMEOUT_MS = 100;
+constexpr int KILL_TIMEOUT_MS = 5000;
+
+bool accepts_connections(quint16 port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    return probe.waitForConnected(PROBE_TIMEOUT_MS);
+}
+
+} // namespace
+
+quint16 free_loopback_port()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+ServerProcess::ServerProcess()
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(KILL_TIMEOUT_MS);
+}
+
+std::optional<QString> ServerProcess::start_listening(const QString& program,
+                                                      const QStringList& arguments, quint16 port,
+                                                      int timeout_ms)
+{
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(timeout_ms))
+        return QStringLiteral("cannot run %1: %2").arg(program, m_process.errorString());
+    const bool up = QTest::qWaitFor(
+        [&] { return m_process.state() != QProcess::Running || accepts_connections(port); },
+        timeout_ms);
+    if (!up || m_process.state() != QProcess::Running)
+        return QStringLiteral("%1 did not come up:\n%2")
+            .arg(program, QString::fromLocal8Bit(m_process.readAll()));
+    return std::nullopt;
+}
