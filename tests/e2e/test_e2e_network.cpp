@@ -46,17 +46,10 @@ void TestE2eNetwork::initTestCase()
 
 void TestE2eNetwork::picture_crosses_the_link()
 {
-    NgircdOptions hub_options;
-    hub_options.name = QStringLiteral("hub.test.local");
-    hub_options.link = LinkPeer{QStringLiteral("leaf.test.local"), 0};
-    NgircdServer hub(hub_options);
-    QVERIFY2(hub.start(), qPrintable(hub.failure()));
-    NgircdOptions leaf_options;
-    leaf_options.name = QStringLiteral("leaf.test.local");
-    leaf_options.link = LinkPeer{hub_options.name, hub.port()};
-    NgircdServer leaf(leaf_options);
-    QVERIFY2(leaf.start(), qPrintable(leaf.failure()));
-    QVERIFY(leaf.wait_linked());
+    NgircdNetwork network;
+    QVERIFY2(network.start(), qPrintable(network.failure()));
+    NgircdServer& hub = network.hub();
+    NgircdServer& leaf = network.leaf();
 
     TekuriClient ann({.nick = QStringLiteral("ann"), .word = WORD, .port = hub.port()});
     TekuriClient bob({.nick = QStringLiteral("bob"), .word = WORD, .port = leaf.port()});

@@ -119,18 +119,10 @@ void TestNgircdFixture::clients_in_one_channel_exchange_privmsg()
 
 void TestNgircdFixture::linked_servers_pass_channel_message()
 {
-    NgircdOptions hub_options;
-    hub_options.name = QStringLiteral("hub.test.local");
-    hub_options.link = LinkPeer{QStringLiteral("leaf.test.local"), 0};
-    NgircdServer hub(hub_options);
-    QVERIFY2(hub.start(), qPrintable(hub.failure()));
-
-    NgircdOptions leaf_options;
-    leaf_options.name = QStringLiteral("leaf.test.local");
-    leaf_options.link = LinkPeer{hub_options.name, hub.port()};
-    NgircdServer leaf(leaf_options);
-    QVERIFY2(leaf.start(), qPrintable(leaf.failure()));
-    QVERIFY(leaf.wait_linked());
+    NgircdNetwork network;
+    QVERIFY2(network.start(), qPrintable(network.failure()));
+    NgircdServer& hub = network.hub();
+    NgircdServer& leaf = network.leaf();
 
     RawIrcClient alice;
     RawIrcClient bob;

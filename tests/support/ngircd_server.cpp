@@ -144,3 +144,28 @@ bool NgircdServer::fail(const QString& why)
     m_failure = why;
     return false;
 }
+
+bool NgircdNetwork::start()
+{
+    NgircdOptions hub_options;
+    hub_options.name = QStringLiteral("hub.test.local");
+    hub_options.link = LinkPeer{QStringLiteral("leaf.test.local"), 0};
+    m_hub = std::make_unique<NgircdServer>(hub_options);
+    if (!m_hub->start()) {
+        m_failure = m_hub->failure();
+        return false;
+    }
+    NgircdOptions leaf_options;
+    leaf_options.name = hub_options.link->name;
+    leaf_options.link = LinkPeer{hub_options.name, m_hub->port()};
+    m_leaf = std::make_unique<NgircdServer>(leaf_options);
+    if (!m_leaf->start()) {
+        m_failure = m_leaf->failure();
+        return false;
+    }
+    if (!m_leaf->wait_linked()) {
+        m_failure = QStringLiteral("the two servers did not link");
+        return false;
+    }
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 // A second server this one links with into one network.
@@ -56,5 +57,21 @@ private:
     QTemporaryDir m_dir;
     ServerProcess m_process;
     quint16 m_port = 0;
+    QString m_failure;
+};
+
+// Two ngircd servers linked into one network on loopback: the hub waits for the leaf.
+class NgircdNetwork
+{
+public:
+    // Starts both and waits until they are linked; false with failure() set.
+    bool start();
+    NgircdServer& hub() { return *m_hub; }
+    NgircdServer& leaf() { return *m_leaf; }
+    const QString& failure() const { return m_failure; }
+
+private:
+    std::unique_ptr<NgircdServer> m_hub;
+    std::unique_ptr<NgircdServer> m_leaf;
     QString m_failure;
 };
