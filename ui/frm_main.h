@@ -113,6 +113,7 @@ private:
     void open_text_box(const TextStamp::Opening& opening);
     void commit_text_stamp();
     void close_text_box();
+    bool finish_text_stamp_first(void (FrmMain::*click)());
     bool pointer_inside_panel() const;
     void sync_scroll_bar();
     void repaint_views();

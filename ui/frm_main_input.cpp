@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
@@ -153,14 +154,32 @@ void FrmMain::picView_MouseDown(int index, int button)
         m_menu->menu2->popup(QCursor::pos());
 }
 
+// A click that comes while a stamp's commit lets events run waits until the commit is done,
+// so that the stamp belongs to the picture the click sends or erases.
+bool FrmMain::finish_text_stamp_first(void (FrmMain::*click)())
+{
+    if (!m_text_stamp.is_open())
+        return false;
+    if (m_text_stamp.commit(txtDraw->text())) {
+        close_text_box();
+        return false;
+    }
+    QTimer::singleShot(0, this, click);
+    return true;
+}
+
 void FrmMain::Command1_Click()
 {
+    if (finish_text_stamp_first(&FrmMain::Command1_Click))
+        return;
     m_capture.Command1_Click();
     picDraw->update();
 }
 
 void FrmMain::Command2_Click()
 {
+    if (finish_text_stamp_first(&FrmMain::Command2_Click))
+        return;
     m_capture.Command2_Click();
     picDraw->update();
 }

@@ -19,6 +19,7 @@ private slots:
     void esc_in_the_box_cancels();
     void canvas_press_commits_and_starts_no_stroke();
     void send_while_the_box_is_shown_commits_first();
+    void send_during_the_commit_waits_for_it();
     void enter_and_esc_send_and_erase();
     void input_method_composition_opens_the_box();
 
@@ -93,6 +94,16 @@ void TestFrmMainKeys::send_while_the_box_is_shown_commits_first()
     QTest::mouseClick(m_rig->main.Command1, Qt::LeftButton);
     QCOMPARE(m_rig->sock.queued, (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
                                               "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
+}
+
+void TestFrmMainKeys::send_during_the_commit_waits_for_it()
+{
+    type_into_box("A");
+    m_rig->pump.on_pending([this] { m_rig->main.Command1->click(); });
+    QTest::keyClick(m_rig->main.txtDraw, Qt::Key_Return);
+    QTRY_COMPARE(m_rig->sock.queued, (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
+                                                  "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
+    QVERIFY(m_rig->state.draw_data.isEmpty());
 }
 
 void TestFrmMainKeys::enter_and_esc_send_and_erase()
