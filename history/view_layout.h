@@ -1,5 +1,7 @@
 #pragma once
 
+#include "twips.h"
+
 #include <QList>
 
 // Where the history views, their scroll bar and the lower panel sit for a number of views.
@@ -13,7 +15,6 @@ constexpr int SCROLL_BAR_LEFT = 260;
 constexpr int SCROLL_BAR_WIDTH = 25;
 // Top of the lower panel in a freshly loaded window, laid out for one view.
 constexpr int LOADED_PANEL_TOP = 132;
-constexpr int TWIPS_PER_PIXEL = 15;
 
 struct ViewLayout
 {

@@ -58,7 +58,7 @@ void FrmMain::ensure_loaded()
 
 void FrmMain::Form_Load()
 {
-    base_frmMain_H = float(height() * history::TWIPS_PER_PIXEL);
+    base_frmMain_H = float(height() * TWIPS_PER_PIXEL);
     base_picUnder_T = float(picUnder->y());
     setWindowTitle(m_sock.channel_name() + QStringLiteral(" - ") + TITLE);
     lblMyName->setText(m_sock.own_nick());

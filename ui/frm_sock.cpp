@@ -2,6 +2,7 @@
 
 #include "connect_input.h"
 #include "mod_main.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int TWIPS_PER_PIXEL = 15;
 constexpr int CLIENT_WIDTH_TWIPS = 6330;
 constexpr int CLIENT_HEIGHT_TWIPS = 3855;
 constexpr int INPUT_MAX_LENGTH = 15;

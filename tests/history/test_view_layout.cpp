@@ -14,7 +14,7 @@ private slots:
 };
 
 // A window loaded 400 pixels high with the lower panel at its load-time top.
-constexpr float BASE_WINDOW_TWIPS = 400 * history::TWIPS_PER_PIXEL;
+constexpr float BASE_WINDOW_TWIPS = 400 * TWIPS_PER_PIXEL;
 constexpr float BASE_PANEL_TOP = history::LOADED_PANEL_TOP;
 
 void TestViewLayout::layout_follows_view_count_data()
