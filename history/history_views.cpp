@@ -50,6 +50,12 @@ bool HistoryViews::has_picture(int view) const
     return m_state.pic_store.contains(picture_at(view));
 }
 
+bool HistoryViews::replay_failed(int k) const
+{
+    const int view = k - picture_at(0);
+    return view >= 0 && view < m_state.view_count && m_failed.at(view);
+}
+
 void HistoryViews::draw_all()
 {
     for (int i = 0; i < m_state.view_count; ++i)
@@ -60,6 +66,7 @@ void HistoryViews::draw_view(int view)
 {
     ImageSurface& surface = m_views.at(view);
     const int k = picture_at(view);
+    m_failed.at(view) = false;
     if (!m_state.pic_store.contains(k)) {
         surface.clear();
         return;
@@ -69,6 +76,7 @@ void HistoryViews::draw_view(int view)
     try {
         draw(surface, m_state.pic_store.value(k), m_state.pen_colors);
     } catch (const ReplayError&) {
+        m_failed.at(view) = true;
     }
     surface.set_fore_color(CAPTION_COLOR);
     surface.set_current_xy(0, 0);

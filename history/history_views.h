@@ -43,6 +43,8 @@ public:
     int picture_at(int view) const;
     // Whether view i shows a stored picture.
     bool has_picture(int view) const;
+    // Whether picture k is in view and failed to replay whole at its last drawing.
+    bool replay_failed(int k) const;
     // Surface of view i, 0 at the top; saving uses the lowest one as scratch.
     ImageSurface& surface(int view) { return m_views.at(view); }
     // Image of view i as shown, caption included.
@@ -56,6 +58,7 @@ private:
 
     ModMain& m_state;
     std::array<ImageSurface, MAX_VIEWS> m_views;
+    std::array<bool, MAX_VIEWS> m_failed{};
     int m_min = 1;
     int m_max = 1;
     int m_value = 1;

@@ -44,6 +44,9 @@ void Reception::file_picture(const QString& nick)
         return;
     }
     m_views.draw_all();
+    // With saving off the views' redraw is the filed picture's only replay.
+    if (m_views.replay_failed(number))
+        report_failure();
 }
 
 bool Reception::save_picture(int number, const QString& nick)

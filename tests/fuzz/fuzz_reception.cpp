@@ -15,6 +15,7 @@
 #include "mod_main.h"
 #include "picture_saver.h"
 #include "reception.h"
+#include "replay.h"
 
 #include <QDir>
 #include <QHash>
@@ -146,6 +147,20 @@ private:
         return count;
     }
 
+    // Without saving, the status line tells exactly when the filed picture cannot be replayed.
+    bool replays(const QString& picture) const
+    {
+        ImageSurface scratch;
+        try {
+            draw(scratch, picture, m_state.pen_colors);
+        } catch (const ReplayError&) {
+            return false;
+        }
+        return true;
+    }
+
+    QString newest_picture() { return m_state.pic_store.value(m_state.pic_store.count()); }
+
     bool save_enabled()
     {
         if (!m_save || m_saves == MAX_SAVES)
@@ -167,6 +182,9 @@ private:
         // A save either writes one file or tells the status line, never both or neither.
         if (filed && m_saves > saves_before)
             FUZZ_CHECK((saved_files() - files_before) + (m_statuses - statuses_before) == 1);
+        else if (filed)
+            FUZZ_CHECK(saved_files() == files_before &&
+                       m_statuses - statuses_before == (replays(newest_picture()) ? 0 : 1));
         else
             FUZZ_CHECK(saved_files() == files_before && m_statuses == statuses_before);
     }

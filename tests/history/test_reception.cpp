@@ -30,6 +30,7 @@ private slots:
     void filing_jumps_to_newest_when_scrolled_back();
     void save_failure_keeps_picture_filed();
     void save_switch_is_read_at_each_filing();
+    void replay_failure_is_told_with_saving_off();
     void saved_file_is_the_picture_without_caption();
 
 private:
@@ -214,6 +215,16 @@ void TestReception::save_switch_is_read_at_each_filing()
     QCOMPARE(m_state.pic_store.count(), 3);
     QCOMPARE(QDir(m_dir->filePath(DAY_FOLDER)).entryList(QDir::Files),
              QStringList{"20240305_090456_alice.bmp"});
+}
+
+void TestReception::replay_failure_is_told_with_saving_off()
+{
+    m_save = false;
+    run({"alice _D21020", "alice !DRAW"});
+    QCOMPARE(m_status, QStringList{FAILURE_STATUS});
+    run({"bob _121020", "bob !DRAW"});
+    QCOMPARE(m_status, QStringList{FAILURE_STATUS});
+    QCOMPARE(m_state.pic_store.count(), 2);
 }
 
 void TestReception::saved_file_is_the_picture_without_caption()
