@@ -5,6 +5,7 @@
 #include "connection_window_link.h"
 #include "event_pump.h"
 #include "ini_file.h"
+#include "line_room.h"
 #include "line_socket.h"
 #include "main_window_link.h"
 
@@ -47,6 +48,7 @@ void Connection::start_connect(const QString& host, const QString& port_text)
     m_splitter.reset();
     m_unread_lines.clear();
     m_roster.end_of_names();
+    m_own_prefix.clear();
     const std::optional<int> port = connect_input::port_number(port_text);
     if (connect_input::host_given(host) && port) {
         m_socket.Connect(host, *port);
@@ -65,6 +67,18 @@ void Connection::DataSend(const QString& str, bool early)
         send_and_wait(str);
     else
         m_queue.append(str);
+}
+
+int Connection::line_room() const
+{
+    const QString prefix =
+        m_own_prefix.isEmpty() ? relayed_line::assumed_prefix(m_window.nick()) : m_own_prefix;
+    return relayed_line::payload_room(prefix, m_window.channel_name());
+}
+
+void Connection::set_own_prefix(const QString& prefix)
+{
+    m_own_prefix = prefix;
 }
 
 void Connection::Timer1_Timer()

@@ -62,6 +62,10 @@ public:
     int wait_time() const { return m_wait_time; }
     // The send queue: complete lines, oldest first.
     const QStringList& lstQueue() const { return m_queue; }
+    // Bytes a picture payload may take so that the server relays its line to the channel whole.
+    int line_room() const;
+    // The server's echo of our JOIN shows the prefix it relays our lines with.
+    void set_own_prefix(const QString& prefix);
 
     // Stage 4, on the end of the message of the day.
     void set_registered();
@@ -118,6 +122,8 @@ private:
     // Whole seconds; nothing means far in the past.
     std::optional<qint64> m_last_send;
     QStringList m_queue;
+    // nick!user@host as the server shows us; empty until our JOIN comes back.
+    QString m_own_prefix;
 
     int m_sends_awaited = 0;
     Loss m_loss = Loss::None;

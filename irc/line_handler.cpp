@@ -80,6 +80,7 @@ LineOutcome LineHandler::check_registration(const IrcLine& line)
     return LineOutcome::Next;
 }
 
+// :me!~me@host JOIN :#tekuri_x    (also NAMES, PING, ERROR while in the channel)
 void LineHandler::joined_line(const IrcLine& line)
 {
     if (line.command == u"PING") {
@@ -91,6 +92,8 @@ void LineHandler::joined_line(const IrcLine& line)
         names_reply(line);
     } else if (line.command == u"366") {
         m_roster.end_of_names();
+    } else if (line.command == u"JOIN" && is_own_nick(line.nick)) {
+        m_connection.set_own_prefix(line.prefix);
     }
 }
 
@@ -139,6 +142,12 @@ void LineHandler::announce(const QString& nick, const QString& what)
 void LineHandler::request_names()
 {
     m_connection.DataSend("NAMES " + m_window.channel_name() + CRLF, true);
+}
+
+// Servers compare nicknames without regard to ASCII case, and so does their echo of our JOIN.
+bool LineHandler::is_own_nick(const QString& nick) const
+{
+    return !nick.isEmpty() && ascii_lower(nick) == ascii_lower(m_window.nick());
 }
 
 // Only the joined channel may put pictures into the history; a private message or one to

@@ -35,6 +35,7 @@ private:
     void announce(const QString& nick, const QString& what);
     void request_names();
     bool to_own_channel(const IrcLine& line) const;
+    bool is_own_nick(const QString& nick) const;
 
     Connection& m_connection;
     ConnectionWindowLink& m_window;

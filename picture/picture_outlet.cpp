@@ -1,9 +1,21 @@
 #include "picture_outlet.h"
 
+#include "payload_budget.h"
 #include "picture_string.h"
 
 void PictureOutlet::send_chunk(const QString& payload)
 {
     DataSend(picture::privmsg_line(channel_name(), payload));
     recv(own_nick(), payload);
+}
+
+void PictureOutlet::send_chunks(const QString& data)
+{
+    for (const QString& payload : picture::split_payloads(data, payload_budget()))
+        send_chunk(payload);
+}
+
+int PictureOutlet::payload_budget() const
+{
+    return picture::payload_budget(line_room());
 }

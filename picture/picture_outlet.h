@@ -15,7 +15,13 @@ public:
     virtual QString channel_name() const = 0;
     // The text of txtNick as it reads now.
     virtual QString own_nick() const = 0;
+    // Bytes a payload may take before the line the server relays to the channel is too long.
+    virtual int line_room() const = 0;
 
     // Queues payload in a PRIVMSG line to the channel, then echoes it under the own nickname.
     void send_chunk(const QString& payload);
+    // Sends the buffer as one chunk, or as several where it passes the payload budget.
+    void send_chunks(const QString& data);
+    // The longest payload a chunk may have now.
+    int payload_budget() const;
 };

@@ -80,6 +80,11 @@ QString character_groups(const QString& text)
     return groups;
 }
 
+QString as_received(const QString& text)
+{
+    return cp932::decode(cp932::encode(text));
+}
+
 QString text_segment(int color, float x, float y, const QString& text)
 {
     return SEGMENT_MARK + hex(color) + u'0' + point_group(x, y) + character_groups(text);

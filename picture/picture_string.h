@@ -27,6 +27,8 @@ QString point_group(float x, float y);
 QString stroke_header(int color, int width_px, float x, float y);
 // One four-digit group per code page 932 character, lead byte first ("あ" gives 82A0).
 QString character_groups(const QString& text);
+// The text as receivers print it: through code page 932 and back ("é" comes back as "?").
+QString as_received(const QString& text);
 // Text header (width digit 0) then the character groups of text.
 QString text_segment(int color, float x, float y, const QString& text);
 // "PRIVMSG <channel> :<payload>\r\n"

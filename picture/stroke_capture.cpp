@@ -1,18 +1,22 @@
 #include "stroke_capture.h"
 
+#include "payload_budget.h"
 #include "picture_string.h"
 #include "text_stamp.h"
 
+#include <algorithm>
+
 namespace {
 
+// Rounded first, then kept inside: 255.7 must give 255, not 256, which the field sends as 0.
 // "Not at least 0" rather than "below 0", so that a NaN lands on the edge too.
-float clamp_to_canvas(float v, int size)
+int snap(float v, int size)
 {
     if (!(v >= 0))
         return 0;
     if (v >= size)
-        return static_cast<float>(size - 1);
-    return v;
+        return size - 1;
+    return std::min(picture::round_coordinate(v), size - 1);
 }
 
 } // namespace
@@ -27,17 +31,14 @@ StrokeCapture::PressOutcome StrokeCapture::press(int button, float x, float y)
 {
     if (button == LEFT_BUTTON) {
         m_pen_down = true;
-        m_last_x = x;
-        m_last_y = y;
-        m_state.draw_data += header(x, y);
-        m_canvas.set_pen_width(pen_width());
-        m_canvas.plot_point(picture::round_coordinate(x), picture::round_coordinate(y),
-                            pen_color());
+        m_last_x = snap(x, picture::CANVAS_WIDTH);
+        m_last_y = snap(y, picture::CANVAS_HEIGHT);
+        start_stroke();
         return PressOutcome::Nothing;
     }
     if (button == RIGHT_BUTTON && !m_pen_down) {
-        click_x_bef = x;
-        click_y_bef = y;
+        click_x_bef = float(snap(x, picture::CANVAS_WIDTH));
+        click_y_bef = float(snap(y, picture::CANVAS_HEIGHT));
         return PressOutcome::ToolMenu;
     }
     return PressOutcome::Nothing;
@@ -47,20 +48,22 @@ void StrokeCapture::move(float x, float y, int tick_count)
 {
     if (!m_pen_down || tick_count == m_last_move_tick)
         return;
-    x = clamp_to_canvas(x, picture::CANVAS_WIDTH);
-    y = clamp_to_canvas(y, picture::CANVAS_HEIGHT);
+    const int px = snap(x, picture::CANVAS_WIDTH);
+    const int py = snap(y, picture::CANVAS_HEIGHT);
     QString& data = m_state.draw_data;
-    if (data.size() >= picture::CHUNK_LIMIT) {
-        m_outlet.send_chunk(data);
+    if (data.isEmpty()) {
+        // Sent or erased with the button held: the stroke goes on in the new picture.
+        start_stroke();
+    } else if (data.size() >= picture::move_cut(m_outlet.payload_budget())) {
+        m_outlet.send_chunks(data);
         data = header(m_last_x, m_last_y);
     }
-    if (x != m_last_x || y != m_last_y) {
-        data += picture::point_group(x, y);
+    if (px != m_last_x || py != m_last_y) {
+        data += picture::point_group(px, py);
         m_canvas.set_pen_width(pen_width());
-        m_canvas.draw_line(picture::round_coordinate(m_last_x), picture::round_coordinate(m_last_y),
-                           picture::round_coordinate(x), picture::round_coordinate(y), pen_color());
-        m_last_x = x;
-        m_last_y = y;
+        m_canvas.draw_line(m_last_x, m_last_y, px, py, pen_color());
+        m_last_x = px;
+        m_last_y = py;
     }
     m_last_move_tick = tick_count;
 }
@@ -73,10 +76,15 @@ bool StrokeCapture::release(int button)
     return true;
 }
 
+void StrokeCapture::end_stroke()
+{
+    m_pen_down = false;
+}
+
 void StrokeCapture::Command1_Click()
 {
     if (!m_state.draw_data.isEmpty())
-        m_outlet.send_chunk(m_state.draw_data);
+        m_outlet.send_chunks(m_state.draw_data);
     m_outlet.send_chunk(picture::END_MARKER);
     m_canvas.clear();
     m_state.draw_data.clear();
@@ -91,7 +99,21 @@ void StrokeCapture::Command2_Click()
     start_afresh();
 }
 
-QString StrokeCapture::header(float x, float y) const
+// A header at the last point, in a new chunk when it would take this one past the budget.
+void StrokeCapture::start_stroke()
+{
+    const QString head = header(m_last_x, m_last_y);
+    QString& data = m_state.draw_data;
+    if (!data.isEmpty() && data.size() + head.size() > m_outlet.payload_budget()) {
+        m_outlet.send_chunks(data);
+        data.clear();
+    }
+    data += head;
+    m_canvas.set_pen_width(pen_width());
+    m_canvas.plot_point(m_last_x, m_last_y, pen_color());
+}
+
+QString StrokeCapture::header(int x, int y) const
 {
     return picture::stroke_header(m_state.cur_color, pen_width(), x, y);
 }

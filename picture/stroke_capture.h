@@ -37,6 +37,8 @@ public:
     void Command1_Click();
     // Erase: draw_data is dropped and the erase marker goes out; the canvas starts afresh.
     void Command2_Click();
+    // The stroke ends without a release: the window hides, or a text stamp opens.
+    void end_stroke();
 
     // A stroke is in progress.
     bool pen_down() const { return m_pen_down; }
@@ -46,7 +48,8 @@ public:
     float click_y_bef = 0;
 
 private:
-    QString header(float x, float y) const;
+    void start_stroke();
+    QString header(int x, int y) const;
     QRgb pen_color() const;
     int pen_width() const;
     void start_afresh();
@@ -56,7 +59,7 @@ private:
     PictureOutlet& m_outlet;
     TextStamp& m_text_stamp;
     bool m_pen_down = false;
-    float m_last_x = 0;
-    float m_last_y = 0;
+    int m_last_x = 0;
+    int m_last_y = 0;
     int m_last_move_tick = 0;
 };

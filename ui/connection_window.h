@@ -17,6 +17,8 @@ public:
     virtual bool save_checked() const = 0;
     // Queues a line for the server (early false).
     virtual void queue_line(const QString& line) = 0;
+    // Bytes a picture payload may take for its line to be relayed whole.
+    virtual int line_room() const = 0;
     // Back to the connection window: closes the socket, enables the inputs, shows the
     // connection window, hides the main window, stops the timer.
     virtual void disconnect() = 0;

@@ -115,6 +115,13 @@ void FrmMain::closeEvent(QCloseEvent* event)
     }
 }
 
+// A release that comes while the window is hidden never reaches the canvas.
+void FrmMain::hideEvent(QHideEvent* event)
+{
+    m_capture.end_stroke();
+    QWidget::hideEvent(event);
+}
+
 void FrmMain::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -184,6 +191,11 @@ QString FrmMain::own_nick() const
     return m_sock.own_nick();
 }
 
+int FrmMain::line_room() const
+{
+    return m_sock.line_room();
+}
+
 void FrmMain::draw_all()
 {
     m_views.draw_all();
@@ -220,6 +232,8 @@ void FrmMain::rakugaki_Click()
 {
     const int view = m_state.sel_view;
     if (!m_views.has_picture(view))
+        return;
+    if (finish_text_stamp_first(&FrmMain::rakugaki_Click))
         return;
     const QString stored = m_state.pic_store.value(m_views.picture_at(view));
     Command2_Click();

@@ -54,6 +54,7 @@ public:
     void DataSend(const QString& line) override;
     QString channel_name() const override;
     QString own_nick() const override;
+    int line_room() const override;
 
     // Loads the window once, at its first use.
     void ensure_loaded();
@@ -93,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -110,6 +112,7 @@ private:
     bool key_preview(QKeyEvent* event);
     bool input_method_preview(QInputMethodEvent* event);
     bool txtDraw_event(QEvent* event);
+    bool focus_moved_within_window(Qt::FocusReason reason) const;
     void open_text_box(const TextStamp::Opening& opening);
     void commit_text_stamp();
     void close_text_box();

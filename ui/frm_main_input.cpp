@@ -74,13 +74,26 @@ bool FrmMain::txtDraw_event(QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && txtDraw->isVisible())
+    if (event->type() == QEvent::FocusOut && txtDraw->isVisible() &&
+        focus_moved_within_window(static_cast<QFocusEvent*>(event)->reason()))
         commit_text_stamp();
     return false;
 }
 
+// Switching to another window or opening the box's own context menu (to paste) takes the
+// focus too, but the user has not finished typing.
+bool FrmMain::focus_moved_within_window(Qt::FocusReason reason) const
+{
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == this;
+}
+
+// A stroke in progress ends first: its later points must not follow the text segment.
 void FrmMain::open_text_box(const TextStamp::Opening& opening)
 {
+    m_capture.end_stroke();
     QPalette palette = txtDraw->palette();
     palette.setColor(QPalette::Text, QColor::fromRgb(opening.color));
     txtDraw->setPalette(palette);

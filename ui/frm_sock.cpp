@@ -240,6 +240,11 @@ QString frmSock::own_nick() const
     return nick();
 }
 
+int frmSock::line_room() const
+{
+    return m_connection.line_room();
+}
+
 void frmSock::queue_line(const QString& line)
 {
     DataSend(line, false);

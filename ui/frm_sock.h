@@ -58,6 +58,7 @@ public:
     // What the main window asks of this window.
     QString own_nick() const override;
     void queue_line(const QString& line) override;
+    int line_room() const override;
     // The disconnect command: back to this window without QUIT.
     void disconnect() override;
     QWidget* widget() override;

@@ -10,6 +10,7 @@ class FakePictureOutlet : public PictureOutlet
 public:
     QString channel_word = QStringLiteral("abc");
     QString nick = QStringLiteral("me");
+    int room = 410;
     QStringList events;
 
     void DataSend(const QString& line) override { events << QStringLiteral("DataSend ") + line; }
@@ -19,6 +20,7 @@ public:
     }
     QString channel_name() const override { return QStringLiteral("#tekuri_") + channel_word; }
     QString own_nick() const override { return nick; }
+    int line_room() const override { return room; }
 
     // The events that sending payloads with send_chunk leaves, as things stand now.
     QStringList expected_events(const QStringList& payloads) const

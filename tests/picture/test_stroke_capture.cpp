@@ -57,6 +57,12 @@ QString filler(int length)
     return u'_' + QString(length - 1, u'1');
 }
 
+// A black 2-pixel stroke from (10, 10) with n more points at (11, 10).
+QString stroke(int n)
+{
+    return QStringLiteral("_120A0A") + QString(n * 4, u'x').replace(QStringLiteral("xxxx"), "0B0A");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Script)
@@ -70,14 +76,20 @@ private slots:
     void init();
     void capture_data();
     void capture();
+    void budget_data();
+    void budget();
     void worked_example();
     void channel_and_nick_read_for_every_line();
 
 private:
+    // Plays the steps; tool menus opened are counted in m_menus_opened.
+    void run(StrokeCapture& capture, const Script& script);
+
     ModMain m_state;
     RecordingSurface m_canvas;
     FakePictureOutlet m_outlet;
     ScriptedPump m_pump;
+    int m_menus_opened = 0;
 };
 
 void TestStrokeCapture::init()
@@ -89,6 +101,7 @@ void TestStrokeCapture::init()
     m_canvas = RecordingSurface();
     m_outlet = FakePictureOutlet();
     m_pump = ScriptedPump();
+    m_menus_opened = 0;
 }
 
 void TestStrokeCapture::capture_data()
@@ -149,12 +162,28 @@ void TestStrokeCapture::capture_data()
     QTest::newRow("exactly 400 characters are cut, also by a move that adds no point")
         << filler(393) << Script{press(LEFT, 10, 10), move(10, 10, 1)} << "_120A0A"
         << QStringList{filler(393) + "_120A0A"} << QStringList{dot} << 0 << QPointF();
-    QTest::newRow("a press appends its header whatever the length")
-        << filler(450) << Script{press(LEFT, 10, 10)} << filler(450) + "_120A0A" << QStringList()
-        << QStringList{dot} << 0 << QPointF();
+    QTest::newRow("a position just short of the edge rounds to the edge, not past it")
+        << QString() << Script{press(LEFT, 255.7f, 127.6f), move(255.5f, 0.4f, 1)} << "_12FF7FFF00"
+        << QStringList()
+        << QStringList{"plot 255,127 c=000000 w=2", "line 255,127-255,0 c=000000 w=2"} << 0
+        << QPointF();
+    QTest::newRow("send with the button held: the stroke goes on in the next picture")
+        << QString() << Script{press(LEFT, 10, 10), move(11, 10, 1), send(), move(12, 10, 2)}
+        << "_120B0A0C0A" << QStringList{"_120A0A0B0A", "!DRAW"}
+        << QStringList{dot, "line 10,10-11,10 c=000000 w=2", "clear", "plot 11,10 c=000000 w=2",
+                       "line 11,10-12,10 c=000000 w=2"}
+        << 0 << QPointF();
+    QTest::newRow("erase with the button held: the stroke goes on afresh")
+        << QString() << Script{press(LEFT, 10, 10), move(11, 10, 1), erase(), move(11, 10, 2)}
+        << "_120B0A" << QStringList{"!CLS"}
+        << QStringList{dot, "line 10,10-11,10 c=000000 w=2", "clear", "plot 11,10 c=000000 w=2"}
+        << 0 << QPointF();
     QTest::newRow("right press on an idle canvas opens the menu there")
         << QString() << Script{press(RIGHT, 200, 100)} << QString() << QStringList()
         << QStringList() << 1 << QPointF(200, 100);
+    QTest::newRow("right press near the edge keeps the position on the canvas")
+        << QString() << Script{press(RIGHT, 255.6f, 127.5f)} << QString() << QStringList()
+        << QStringList() << 1 << QPointF(255, 127);
     QTest::newRow("right press during a stroke: no menu, position kept")
         << QString()
         << Script{press(RIGHT, 5, 6), press(LEFT, 10, 10), press(RIGHT, 50, 60), release(RIGHT),
@@ -190,12 +219,72 @@ void TestStrokeCapture::capture()
     TextStamp text_stamp(m_state, m_canvas, m_outlet, m_pump);
     StrokeCapture capture(m_state, m_canvas, m_outlet, text_stamp);
     m_state.draw_data = before;
-    int menus_opened = 0;
+    run(capture, script);
+
+    QCOMPARE(m_state.draw_data, draw_data);
+    QCOMPARE(m_outlet.events, m_outlet.expected_events(payloads));
+    QCOMPARE(m_canvas.ops(), ops);
+    QCOMPARE(m_menus_opened, menus);
+    QCOMPARE(QPointF(capture.click_x_bef, capture.click_y_bef), click_bef);
+}
+
+// Every chunk stays within the payload budget, which the room of the relayed line sets.
+void TestStrokeCapture::budget_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("draw_data");
+    QTest::addColumn<QStringList>("payloads");
+
+    const Script click{press(LEFT, 10, 10)};
+    QTest::newRow("a press that fits stays in the buffer")
+        << 410 << filler(403) << click << filler(403) + "_120A0A" << QStringList();
+    QTest::newRow("a press past the budget starts the next chunk")
+        << 410 << filler(404) << click << "_120A0A" << QStringList{filler(404)};
+    QTest::newRow("more room than 410 still cuts at 410")
+        << 600 << filler(404) << click << "_120A0A" << QStringList{filler(404)};
+    QTest::newRow("a tight room cuts moves early enough for their point")
+        << 200 << filler(190) << Script{press(LEFT, 10, 10), move(11, 10, 1)} << "_120A0A0B0A"
+        << QStringList{filler(190) + "_120A0A"};
+    QTest::newRow("below the tight cut a move's point still fits")
+        << 200 << filler(189) << Script{press(LEFT, 10, 10), move(11, 10, 1)}
+        << filler(189) + "_120A0A0B0A" << QStringList();
+    QTest::newRow("send splits a rest longer than the room, repeating the cut point")
+        << 150 << stroke(40) << Script{send()} << QString()
+        << QStringList{stroke(35), "_120B0A" + stroke(5).mid(7), "!DRAW"};
+    QTest::newRow("send puts a segment that does not fit whole into the next chunk")
+        << 150 << filler(110) + stroke(10) << Script{send()} << QString()
+        << QStringList{filler(110), stroke(10), "!DRAW"};
+    QTest::newRow("a room below the longest stamp is taken as that")
+        << 20 << filler(101) << click << "_120A0A" << QStringList{filler(101)};
+}
+
+void TestStrokeCapture::budget()
+{
+    QFETCH(int, room);
+    QFETCH(QString, before);
+    QFETCH(Script, script);
+    QFETCH(QString, draw_data);
+    QFETCH(QStringList, payloads);
+
+    TextStamp text_stamp(m_state, m_canvas, m_outlet, m_pump);
+    StrokeCapture capture(m_state, m_canvas, m_outlet, text_stamp);
+    m_outlet.room = room;
+    m_state.draw_data = before;
+    run(capture, script);
+
+    QCOMPARE(m_state.draw_data, draw_data);
+    QCOMPARE(m_outlet.events, m_outlet.expected_events(payloads));
+}
+
+void TestStrokeCapture::run(StrokeCapture& capture, const Script& script)
+{
     for (const Step& step : script) {
         switch (step.kind) {
         case Step::Kind::Press:
             if (capture.press(step.button, step.x, step.y) == StrokeCapture::PressOutcome::ToolMenu)
-                ++menus_opened;
+                ++m_menus_opened;
             break;
         case Step::Kind::Move:
             capture.move(step.x, step.y, step.tick);
@@ -211,12 +300,6 @@ void TestStrokeCapture::capture()
             break;
         }
     }
-
-    QCOMPARE(m_state.draw_data, draw_data);
-    QCOMPARE(m_outlet.events, m_outlet.expected_events(payloads));
-    QCOMPARE(m_canvas.ops(), ops);
-    QCOMPARE(menus_opened, menus);
-    QCOMPARE(QPointF(capture.click_x_bef, capture.click_y_bef), click_bef);
 }
 
 void TestStrokeCapture::worked_example()

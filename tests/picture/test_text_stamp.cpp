@@ -133,32 +133,41 @@ void TestTextStamp::commit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("segment");
+    QTest::addColumn<QString>("printed");
 
     QTest::newRow("letter and hiragana") << "Aあ"
-                                         << "_300010004182A0";
+                                         << "_300010004182A0" << QString();
     QTest::newRow("spaces around the text are kept") << " A "
                                                      << "_300010"
                                                         "0020"
                                                         "0041"
-                                                        "0020";
+                                                        "0020"
+                                                     << QString();
     QTest::newRow("full-width space inside is kept") << "あ　い"
                                                      << "_300010"
                                                         "82A0"
                                                         "8140"
-                                                        "82A2";
+                                                        "82A2"
+                                                     << QString();
     QTest::newRow("half-width katakana is one byte") << "ｱ"
                                                      << "_300010"
-                                                        "00B1";
-    QTest::newRow("spaces only") << "   " << QString();
-    QTest::newRow("full-width spaces only") << "　　" << QString();
-    QTest::newRow("mixed spaces only") << " 　 " << QString();
-    QTest::newRow("empty") << "" << QString();
+                                                        "00B1"
+                                                     << QString();
+    QTest::newRow("spaces only") << "   " << QString() << QString();
+    QTest::newRow("full-width spaces only") << "　　" << QString() << QString();
+    QTest::newRow("mixed spaces only") << " 　 " << QString() << QString();
+    QTest::newRow("empty") << "" << QString() << QString();
+    QTest::newRow("characters beyond code page 932 print as they are sent")
+        << "é€〜A"
+        << "_300010003F003F003F0041"
+        << "???A";
 }
 
 void TestTextStamp::commit()
 {
     QFETCH(QString, text);
     QFETCH(QString, segment);
+    QFETCH(QString, printed);
     TextStamp stamp(m_state, m_canvas, m_outlet, m_pump);
     stamp.open_from_keyboard();
     QVERIFY(stamp.is_open());
@@ -168,7 +177,8 @@ void TestTextStamp::commit()
     QCOMPARE(m_state.draw_data, segment);
     const bool drawn = !segment.isEmpty();
     QCOMPARE(m_pump.runs, drawn ? 1 : 0);
-    const QStringList print{QStringLiteral("print \"%1\" at 0,16 c=FF0000").arg(text)};
+    const QStringList print{
+        QStringLiteral("print \"%1\" at 0,16 c=FF0000").arg(printed.isEmpty() ? text : printed)};
     QCOMPARE(m_canvas.ops(), drawn ? print : QStringList());
     QVERIFY(m_outlet.events.isEmpty());
     QCOMPARE(QPointF(stamp.click_x, stamp.click_y), QPointF(0, 16));
@@ -176,17 +186,22 @@ void TestTextStamp::commit()
 
 void TestTextStamp::cut_before_the_segment_data()
 {
+    QTest::addColumn<int>("room");
     QTest::addColumn<int>("before");
     QTest::addColumn<bool>("cut");
-    QTest::newRow("293 + 107 reaches 400: the buffer goes first") << 293 << true;
-    QTest::newRow("292 + 107 stays below 400") << 292 << false;
+    QTest::newRow("293 + 107 reaches 400: the buffer goes first") << 410 << 293 << true;
+    QTest::newRow("292 + 107 stays below 400") << 410 << 292 << false;
+    QTest::newRow("a tight room: 94 + 107 passes 200") << 200 << 94 << true;
+    QTest::newRow("a tight room: 93 + 107 fills 200 exactly") << 200 << 93 << false;
 }
 
 void TestTextStamp::cut_before_the_segment()
 {
+    QFETCH(int, room);
     QFETCH(int, before);
     QFETCH(bool, cut);
     TextStamp stamp(m_state, m_canvas, m_outlet, m_pump);
+    m_outlet.room = room;
     m_state.draw_data = filler(before);
     const QString text(25, u'あ');
     const QString segment = "_300010" + QStringLiteral("82A0").repeated(25);

@@ -19,12 +19,14 @@ public:
     QString channel_name() const override { return QStringLiteral("#tekuri_") + word; }
     bool save_checked() const override { return save; }
     void queue_line(const QString& line) override { queued.append(line); }
+    int line_room() const override { return room; }
     void disconnect() override { ++disconnects; }
     QWidget* widget() override { return &owner; }
 
     QString nick = QStringLiteral("me");
     QString word = QStringLiteral("abc");
     bool save = false;
+    int room = 410;
     QStringList queued;
     int disconnects = 0;
     QWidget owner;

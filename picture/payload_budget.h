@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How long the payloads of picture lines may be, and how a buffer is cut to fit.
+namespace picture {
+
+// No payload is longer, whatever room the line has; ordinary move cuts stay at 400 to 403.
+constexpr int MAX_PAYLOAD = 410;
+// The longest text stamp with its header always fits, however little room the server leaves.
+constexpr int MIN_PAYLOAD = 7 + 4 * 25;
+
+// The longest payload a relayed line with room_bytes for it can carry.
+int payload_budget(int room_bytes);
+// A buffer this long is cut before a move adds its point, so the point cannot pass the budget.
+int move_cut(int budget);
+// Cuts encoder-written segments into payloads within the budget: whole segments where they
+// fit; a stroke that does not fit goes on in the next payload from a header repeating its last
+// point, so replaying the joined payloads draws the same pixels.
+QStringList split_payloads(const QString& data, int budget);
+
+} // namespace picture
