@@ -15,8 +15,9 @@ bool blank(const QString& text)
 
 } // namespace
 
-QStringList regroup_picture(const QString& stored)
+QStringList regroup_picture(const QString& stored, int budget)
 {
+    const qsizetype limit = std::min(picture::CHUNK_LIMIT, budget + 1);
     QStringList payloads;
     QString buf;
     const auto flush = [&] {
@@ -25,7 +26,7 @@ QStringList regroup_picture(const QString& stored)
         buf.clear();
     };
     for (const QString& piece : stored.split(picture::CHUNK_SEPARATOR)) {
-        if (piece.size() + buf.size() >= picture::CHUNK_LIMIT)
+        if (piece.size() + buf.size() >= limit)
             flush();
         buf += piece;
     }

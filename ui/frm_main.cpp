@@ -237,7 +237,7 @@ void FrmMain::rakugaki_Click()
         return;
     const QString stored = m_state.pic_store.value(m_views.picture_at(view));
     Command2_Click();
-    for (const QString& payload : history::regroup_picture(stored))
+    for (const QString& payload : history::regroup_picture(stored, payload_budget()))
         send_chunk(payload);
     try {
         draw(m_canvas, stored, m_state.pen_colors);

@@ -44,26 +44,32 @@ private slots:
 void TestPictureReuse::packs_whole_pieces_data()
 {
     QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<int>("budget");
     // Each payload as the indices of the pieces it joins, e.g. "0+1".
     QTest::addColumn<QStringList>("expected");
 
     using L = QList<int>;
-    QTest::newRow("one piece") << L{7} << QStringList{"0"};
+    QTest::newRow("one piece") << L{7} << 410 << QStringList{"0"};
     QTest::newRow("pieces under 400 in all make one payload")
-        << L{7, 150, 100, 142} << QStringList{"0+1+2+3"};
+        << L{7, 150, 100, 142} << 410 << QStringList{"0+1+2+3"};
     QTest::newRow("reaching exactly 400 starts a new payload")
-        << L{200, 200} << QStringList{"0", "1"};
+        << L{200, 200} << 410 << QStringList{"0", "1"};
     QTest::newRow("packed greedily in order")
-        << L{150, 150, 150, 150, 7} << QStringList{"0+1", "2+3+4"};
+        << L{150, 150, 150, 150, 7} << 410 << QStringList{"0+1", "2+3+4"};
     QTest::newRow("a piece of 400 or more goes alone")
-        << L{11, 403, 7, 7} << QStringList{"0", "1", "2+3"};
-    QTest::newRow("long first piece") << L{450, 7} << QStringList{"0", "1"};
-    QTest::newRow("two long pieces") << L{400, 401} << QStringList{"0", "1"};
+        << L{11, 403, 7, 7} << 410 << QStringList{"0", "1", "2+3"};
+    QTest::newRow("long first piece") << L{450, 7} << 410 << QStringList{"0", "1"};
+    QTest::newRow("two long pieces") << L{400, 401} << 410 << QStringList{"0", "1"};
+    QTest::newRow("a tight budget: filled exactly")
+        << L{150, 150, 7} << 300 << QStringList{"0+1", "2"};
+    QTest::newRow("a tight budget: one more is too many")
+        << L{150, 151} << 300 << QStringList{"0", "1"};
 }
 
 void TestPictureReuse::packs_whole_pieces()
 {
     QFETCH(QList<int>, lengths);
+    QFETCH(int, budget);
     QFETCH(QStringList, expected);
 
     QStringList expected_payloads;
@@ -73,7 +79,7 @@ void TestPictureReuse::packs_whole_pieces()
             payload += piece(index.toInt(), lengths[index.toInt()]);
         expected_payloads.append(payload);
     }
-    QCOMPARE(regroup_picture(stored(lengths)), expected_payloads);
+    QCOMPARE(regroup_picture(stored(lengths), budget), expected_payloads);
 }
 
 void TestPictureReuse::blank_text_goes_nowhere_data()
@@ -93,7 +99,7 @@ void TestPictureReuse::blank_text_goes_nowhere()
     QFETCH(QString, stored);
     QFETCH(QStringList, expected);
 
-    QCOMPARE(regroup_picture(stored), expected);
+    QCOMPARE(regroup_picture(stored, 410), expected);
 }
 
 void TestPictureReuse::refiled_payloads_replay_to_same_pixels()
@@ -105,7 +111,7 @@ void TestPictureReuse::refiled_payloads_replay_to_same_pixels()
     const QString original = stored({403, 259, 7}) + text + stored({119, 399, 403});
 
     QString refiled;
-    const QStringList payloads = regroup_picture(original);
+    const QStringList payloads = regroup_picture(original, 410);
     QVERIFY(payloads.size() > 1);
     for (const QString& payload : payloads) {
         QVERIFY(payload.size() < 400 || payload.lastIndexOf(u'_') == 0);
