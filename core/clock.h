@@ -2,16 +2,26 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 // Source of the local date and time, so that tests can set the clock.
 class Clock
 {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // Milliseconds on a clock that only moves forward: intervals measured with it do not jump
+    // when the date and time are set.
+    virtual qint64 elapsed_ms() const = 0;
 };
 
 class SystemClock : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 elapsed_ms() const override
+    {
+        const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count();
+    }
 };

@@ -19,6 +19,11 @@ const QString CANNOT_CONNECT =
 const QString CLOSED_BY_SERVER = QStringLiteral("サーバが接続を閉じました。");
 const QString ALL_SENT = QStringLiteral("データ送信完了");
 const QString SENDING = QStringLiteral("データ送信中...　(残り %1)");
+const QString CONNECTING = QStringLiteral("接続中: ");
+// A server that never completes the connection, or never ends our registration, is given up.
+constexpr qint64 CONNECT_TIMEOUT_MS = 30000;
+// How long after the JOIN an error naming the channel still counts as its refusal.
+constexpr qint64 JOIN_ANSWER_MS = 10000;
 
 } // namespace
 
@@ -45,6 +50,9 @@ void Connection::start_connect(const QString& host, const QString& port_text)
     m_stat = Stage::Connecting;
     m_flagconnect = false;
     m_loss = Loss::None;
+    m_loss_told = false;
+    m_connect_started_ms = m_clock.elapsed_ms();
+    m_window.append_log(CONNECTING + host + u':' + port_text);
     m_splitter.reset();
     m_unread_lines.clear();
     m_roster.end_of_names();
@@ -69,6 +77,11 @@ void Connection::DataSend(const QString& str, bool early)
         m_queue.append(str);
 }
 
+bool Connection::joined_recently() const
+{
+    return m_clock.elapsed_ms() - m_join_sent_ms < JOIN_ANSWER_MS;
+}
+
 int Connection::line_room() const
 {
     const QString prefix =
@@ -83,6 +96,11 @@ void Connection::set_own_prefix(const QString& prefix)
 
 void Connection::Timer1_Timer()
 {
+    if (m_stat >= Stage::Connecting && m_stat <= Stage::WaitingForMotdEnd &&
+        m_clock.elapsed_ms() - m_connect_started_ms >= CONNECT_TIMEOUT_MS) {
+        tell_loss(CANNOT_CONNECT);
+        return;
+    }
     // A tick during an awaited send would send a second line before the first is through.
     if (!m_flagconnect || m_sends_awaited > 0)
         return;
@@ -95,6 +113,7 @@ void Connection::Timer1_Timer()
                                Stage::WaitingForMotdEnd);
         break;
     case Stage::Registered:
+        m_join_sent_ms = m_clock.elapsed_ms();
         send_registration_line("JOIN " + m_window.channel_name() + CRLF, Stage::JoinSent);
         break;
     case Stage::JoinSent:
@@ -122,6 +141,7 @@ void Connection::set_registered()
 void Connection::close_socket()
 {
     lose_link(Loss::ClosedHere, QString());
+    m_flagconnect = false;
     m_socket.Close();
 }
 
@@ -145,22 +165,23 @@ void Connection::Winsock1_Connect()
     m_flagconnect = true;
 }
 
+// A queued line's send that is awaited tells the loss itself once the wait ends.
 void Connection::Winsock1_Close()
 {
     lose_link(Loss::Failed, CLOSED_BY_SERVER);
     m_flagconnect = false;
     m_window.stop_timer();
+    if (!m_queue_send_awaited)
+        tell_loss(CLOSED_BY_SERVER);
 }
 
 void Connection::Winsock1_Error(int, const QString& description)
 {
     lose_link(Loss::Failed, description);
-    m_window.show_warning(m_flagconnect ? description : CANNOT_CONNECT);
-    close_socket();
-    m_window.enable_change(true);
-    m_window.set_window_visible(true);
-    if (m_main)
-        m_main->hide_main();
+    const bool was_connected = m_flagconnect;
+    m_flagconnect = false;
+    if (!m_queue_send_awaited)
+        tell_loss(was_connected ? description : CANNOT_CONNECT);
 }
 
 void Connection::Winsock1_DataArrival()
@@ -213,9 +234,12 @@ void Connection::queue_step()
         return;
     if (m_last_send && now_seconds() - *m_last_send < m_wait_time)
         return;
-    switch (send_and_wait(m_queue.first())) {
+    m_queue_send_awaited = true;
+    const SendEnd end = send_and_wait(m_queue.first());
+    m_queue_send_awaited = false;
+    switch (end) {
     case SendEnd::Failed:
-        send_failed(m_failure_description);
+        tell_loss(m_failure_description);
         return;
     case SendEnd::ClosedHere:
         return;
@@ -246,9 +270,12 @@ Connection::SendEnd Connection::send_and_wait(const QString& line)
     return SendEnd::Failed;
 }
 
-void Connection::send_failed(const QString& description)
+void Connection::tell_loss(const QString& text)
 {
-    m_window.show_warning(description);
+    if (m_loss_told)
+        return;
+    m_loss_told = true;
+    m_window.show_warning(text);
     return_to_window();
 }
 
@@ -262,5 +289,5 @@ void Connection::lose_link(Loss loss, const QString& description)
 
 qint64 Connection::now_seconds() const
 {
-    return m_clock.now().toSecsSinceEpoch();
+    return m_clock.elapsed_ms() / 1000;
 }

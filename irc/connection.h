@@ -56,6 +56,9 @@ public:
 
     // The registration stage.
     Stage stat() const { return m_stat; }
+    // The main window opened only moments ago: an error naming the channel may still answer
+    // our JOIN.
+    bool joined_recently() const;
     // Whether the TCP connection is up.
     bool flagconnect() const { return m_flagconnect; }
     // Whole seconds between two queued lines; 0 until the main window opens.
@@ -76,6 +79,8 @@ public:
     // Closes the socket, enables the inputs, shows this window, hides the main window and
     // stops the timer.
     void return_to_window();
+    // Tells the user once that the connection failed or is gone, then returns to the window.
+    void tell_loss(const QString& text);
 
 private:
     enum class SendEnd
@@ -101,7 +106,6 @@ private:
     void open_main_window();
     void queue_step();
     SendEnd send_and_wait(const QString& line);
-    void send_failed(const QString& description);
     void lose_link(Loss loss, const QString& description);
     qint64 now_seconds() const;
 
@@ -126,6 +130,10 @@ private:
     QString m_own_prefix;
 
     int m_sends_awaited = 0;
+    bool m_queue_send_awaited = false;
+    bool m_loss_told = false;
+    qint64 m_connect_started_ms = 0;
+    qint64 m_join_sent_ms = 0;
     Loss m_loss = Loss::None;
     QString m_loss_description;
     QString m_failure_description;

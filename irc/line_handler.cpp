@@ -6,6 +6,8 @@
 #include "main_window_link.h"
 #include "roster.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -23,6 +25,13 @@ QString ascii_lower(const QString& text)
             c = QChar(c.unicode() + (u'a' - u'A'));
     }
     return lower;
+}
+
+// Three digits from 400 to 499.
+bool is_error_numeric(const QString& command)
+{
+    return command.size() == 3 && command.at(0) == u'4' && command.at(1).isDigit() &&
+           command.at(2).isDigit();
 }
 
 bool in_stages(Stage stat, Stage first, Stage last)
@@ -46,6 +55,14 @@ LineOutcome LineHandler::handle(const IrcLine& line)
     if (in_stages(stat, Stage::Connecting, Stage::WaitingForMotdEnd) &&
         check_registration(line) == LineOutcome::DropArrival)
         return LineOutcome::DropArrival;
+    if (stat == Stage::Registered && line.command == u"ERROR") {
+        m_connection.tell_loss(REGISTRATION_FAILED + line.middle + u' ' + line.trailing);
+        return LineOutcome::DropArrival;
+    }
+    if (refuses_join(line)) {
+        m_connection.tell_loss(REGISTRATION_FAILED + line.middle + u' ' + line.trailing);
+        return LineOutcome::DropArrival;
+    }
     // Many servers hold registration until their PING is answered.
     if (in_stages(stat, Stage::Connecting, Stage::Registered) && line.command == u"PING")
         answer_ping(line);
@@ -78,6 +95,24 @@ LineOutcome LineHandler::check_registration(const IrcLine& line)
     if (end_of_motd)
         m_connection.set_registered();
     return LineOutcome::Next;
+}
+
+// :srv 474 me #tekuri_x :Cannot join channel (+b)
+// Before the main window opens any error answers our JOIN; in its first seconds, one naming
+// the channel still does.
+bool LineHandler::refuses_join(const IrcLine& line) const
+{
+    if (!is_error_numeric(line.command))
+        return false;
+    const Stage stat = m_connection.stat();
+    if (stat == Stage::JoinSent)
+        return true;
+    if (stat != Stage::InChannel || !m_connection.joined_recently())
+        return false;
+    const QString channel = ascii_lower(m_window.channel_name());
+    const QStringList params = line.middle.split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(params.begin(), params.end(),
+                       [&](const QString& p) { return ascii_lower(p) == channel; });
 }
 
 // :me!~me@host JOIN :#tekuri_x    (also NAMES, PING, ERROR while in the channel)
@@ -119,9 +154,8 @@ void LineHandler::answer_ping(const IrcLine& line)
 // ERROR :Closing Link: me[host] (Excess Flood)
 void LineHandler::server_error(const IrcLine& line)
 {
-    m_window.show_warning(
+    m_connection.tell_loss(
         line.trailing.contains(u"Excess Flood") ? FLOODED : line.middle + u' ' + line.trailing);
-    m_connection.return_to_window();
 }
 
 // :srv 353 me = #tekuri_x :@alice bob +carol

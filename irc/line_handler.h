@@ -36,6 +36,7 @@ private:
     void request_names();
     bool to_own_channel(const IrcLine& line) const;
     bool is_own_nick(const QString& nick) const;
+    bool refuses_join(const IrcLine& line) const;
 
     Connection& m_connection;
     ConnectionWindowLink& m_window;

@@ -51,6 +51,9 @@ std::optional<QString> TcpLineSocket::SendData(const QString& text)
 
 QByteArray TcpLineSocket::GetData()
 {
+    // A socket the server closed has nothing left to read.
+    if (!m_socket.isReadable())
+        return {};
     return m_socket.readAll();
 }
 

@@ -19,6 +19,8 @@ public:
     virtual void queue_line(const QString& line) = 0;
     // Bytes a picture payload may take for its line to be relayed whole.
     virtual int line_room() const = 0;
+    // Lines waiting in the send queue.
+    virtual int queued_lines() const = 0;
     // Back to the connection window: closes the socket, enables the inputs, shows the
     // connection window, hides the main window, stops the timer.
     virtual void disconnect() = 0;

@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "confirm_quit.h"
 #include "connection_window.h"
 #include "frm_menu.h"
 #include "picture_reuse.h"
@@ -105,11 +106,7 @@ bool FrmMain::main_visible() const
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("終了してもよろしいですか？"),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setTextFormat(Qt::PlainText);
-    if (box.exec() == QMessageBox::Ok) {
+    if (confirm_quit(this, m_sock.queued_lines())) {
         restore_pointer_speed();
         m_end_program();
     }

@@ -1,5 +1,6 @@
 #include "frm_sock.h"
 
+#include "confirm_quit.h"
 #include "connect_input.h"
 #include "mod_main.h"
 #include "twips.h"
@@ -138,8 +139,8 @@ void frmSock::Command1_Click()
         return;
     }
     Timer1->start(TIMER_MS);
-    m_connection.start_connect(txtServer->text(), txtPort->text());
     Text1->clear();
+    m_connection.start_connect(txtServer->text(), txtPort->text());
     enable_change(false);
     write_settings();
 }
@@ -262,10 +263,25 @@ QWidget* frmSock::widget()
 
 void frmSock::closeEvent(QCloseEvent* event)
 {
+    // Lines of a lost connection would go out after the next join; ending loses them.
+    if (!m_connection.lstQueue().isEmpty() && !confirm_quit(this, queued_lines())) {
+        event->ignore();
+        return;
+    }
     // The program ends at once: no QUIT, the socket is simply dropped.
     m_connection.close_socket();
     event->accept();
     QCoreApplication::exit(0);
 }
 
-void frmSock::reject() {}
+// Esc gives up a connection attempt or a registration in progress; otherwise it does nothing.
+void frmSock::reject()
+{
+    if (!Command1->isEnabled())
+        m_connection.return_to_window();
+}
+
+int frmSock::queued_lines() const
+{
+    return int(m_connection.lstQueue().size());
+}

@@ -59,6 +59,7 @@ public:
     QString own_nick() const override;
     void queue_line(const QString& line) override;
     int line_room() const override;
+    int queued_lines() const override;
     // The disconnect command: back to this window without QUIT.
     void disconnect() override;
     QWidget* widget() override;

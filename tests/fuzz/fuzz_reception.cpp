@@ -40,10 +40,16 @@ class StepClock : public Clock
 {
 public:
     QDateTime now() const override { return m_now; }
-    void advance(int seconds) { m_now = m_now.addSecs(seconds); }
+    qint64 elapsed_ms() const override { return m_elapsed_ms; }
+    void advance(int seconds)
+    {
+        m_now = m_now.addSecs(seconds);
+        m_elapsed_ms += seconds * 1000;
+    }
 
 private:
     QDateTime m_now{QDate(2024, 5, 1), QTime(23, 59, 50)};
+    qint64 m_elapsed_ms = 0;
 };
 
 class Bytes

@@ -35,7 +35,6 @@ private slots:
     void socket_error();
     void unusable_host_or_port_data();
     void unusable_host_or_port();
-    void server_close_only_stops();
     void disconnect_command_returns_to_window();
 };
 
@@ -84,12 +83,13 @@ void TestRegistration::logs_lines_while_registering()
     rig.register_up_to_motd();
     rig.feed(":srv.test NOTICE * :*** Looking up\r\nPING :tok\r\nNOPREFIXNOBLANK\r\n"
              ":srv 376 me :End\r\n");
-    QCOMPARE(rig.window.log, (QStringList{"srv.test NOTICE *  *** Looking up", " PING  tok",
-                                          "  NOPREFIXNOBLANK ", "srv 376 me  End"}));
+    QCOMPARE(rig.window.log,
+             (QStringList{"接続中: irc.test:6667", "srv.test NOTICE *  *** Looking up",
+                          " PING  tok", "  NOPREFIXNOBLANK ", "srv 376 me  End"}));
     rig.connection.Timer1_Timer();
     rig.connection.Timer1_Timer();
     rig.feed(":srv 353 me = #tekuri_free :me\r\n");
-    QCOMPARE(rig.window.log.size(), 4);
+    QCOMPARE(rig.window.log.size(), 5);
 }
 
 void TestRegistration::registration_failure_data()
@@ -120,7 +120,7 @@ void TestRegistration::registration_failure()
                                        "timer stopped"}));
     QVERIFY(rig.connection.lstQueue().isEmpty());
     QCOMPARE(rig.connection.stat(), Stage::WaitingForMotdEnd);
-    QCOMPARE(rig.window.log.size(), 1);
+    QCOMPARE(rig.window.log.size(), 2);
 }
 
 void TestRegistration::end_of_motd_data()
@@ -137,7 +137,7 @@ void TestRegistration::end_of_motd()
     rig.register_up_to_motd();
     rig.socket.feed(reply);
     QCOMPARE(rig.connection.stat(), Stage::Registered);
-    rig.feed("ERROR :only logged at stage 4\r\n:srv 433 * me :also ignored now\r\n");
+    rig.feed(":srv 433 * me :no longer about our registration\r\n");
     QVERIFY(rig.window.messages.isEmpty());
     rig.connection.Timer1_Timer();
     QCOMPARE(rig.socket.sent().last(), "JOIN #tekuri_free\r\n");
@@ -205,8 +205,8 @@ void TestRegistration::socket_error()
     rig.socket.raise_error(10065, "Network <b>unreachable</b>");
 
     QCOMPARE(rig.journal, (QStringList{"message " + message, "socket close", "enable_change true",
-                                       "window shown", "main hidden"}));
-    QCOMPARE(rig.connection.flagconnect(), connected_first);
+                                       "window shown", "main hidden", "timer stopped"}));
+    QVERIFY(!rig.connection.flagconnect());
     QCOMPARE(rig.connection.stat(), Stage::Connecting);
 }
 
@@ -240,16 +240,6 @@ void TestRegistration::unusable_host_or_port()
     QTRY_COMPARE_WITH_TIMEOUT(rig.window.messages, QStringList{CANNOT_CONNECT}, 1000);
     QCOMPARE(rig.socket.connects(), 0);
     QVERIFY(rig.window.enabled);
-}
-
-void TestRegistration::server_close_only_stops()
-{
-    ConnectionRig rig;
-    rig.join();
-    rig.socket.server_close();
-    QCOMPARE(rig.journal, QStringList{"timer stopped"});
-    QVERIFY(!rig.connection.flagconnect());
-    QVERIFY(rig.main.visible);
 }
 
 void TestRegistration::disconnect_command_returns_to_window()

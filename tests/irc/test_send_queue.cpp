@@ -146,7 +146,7 @@ void TestSendQueue::connection_lost_during_send_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("server closes") << "close" << QStringList{"サーバが接続を閉じました。"};
-    QTest::newRow("socket error") << "error" << QStringList{"reset", "reset"};
+    QTest::newRow("socket error, told once") << "error" << QStringList{"reset"};
     QTest::newRow("disconnect command") << "disconnect" << QStringList{};
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -173,16 +174,22 @@ void TestTcpLineSocket::server_close_is_closed_not_error()
     QTcpSocket* peer = connect_pair(server, client, events);
     QVERIFY(peer);
 
-    // A handler of the close may still try to send; that must fail, not queue.
+    // A handler of the close may still try to send; that must fail, not queue. Reading then
+    // gives nothing, without Qt's complaint about a device that is not open.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
     std::optional<QString> send_in_handler;
-    connect(&client, &LineSocket::closed, this,
-            [&] { send_in_handler = client.SendData(QStringLiteral("PONG :x\r\n")); });
+    QByteArray read_in_handler;
+    connect(&client, &LineSocket::closed, this, [&] {
+        send_in_handler = client.SendData(QStringLiteral("PONG :x\r\n"));
+        read_in_handler = client.GetData();
+    });
     peer->write("ERROR :Closing link\r\n");
     peer->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(events.closed.count(), 1, TIMEOUT_MS);
     QCOMPARE(events.error.count(), 0);
     QVERIFY(send_in_handler.has_value());
     QVERIFY(client.SendData(QStringLiteral("PONG :x\r\n")).has_value());
+    QVERIFY(client.GetData().isEmpty());
 
     // The same socket connects again, as on the next press of the connect button.
     events.connected.clear();

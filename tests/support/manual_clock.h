@@ -18,11 +18,18 @@ public:
     {
         return m_readings.size() > 1 ? m_readings.takeFirst() : m_readings.first();
     }
-    // Moves the clock forward.
-    void advance(qint64 ms) { set(m_readings.last().addMSecs(ms)); }
+    qint64 elapsed_ms() const override { return m_elapsed_ms; }
+    // Time goes on: the date and time and the elapsed milliseconds move forward.
+    void advance(qint64 ms)
+    {
+        set(m_readings.last().addMSecs(ms));
+        m_elapsed_ms += ms;
+    }
+    // Setting the date and time, forward or back, as a user may; elapsed time does not move.
     void set(const QDateTime& time) { m_readings = {time}; }
     void set_readings(const QList<QDateTime>& readings) { m_readings = readings; }
 
 private:
     mutable QList<QDateTime> m_readings;
+    qint64 m_elapsed_ms = 0;
 };

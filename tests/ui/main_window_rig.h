@@ -20,6 +20,7 @@ public:
     bool save_checked() const override { return save; }
     void queue_line(const QString& line) override { queued.append(line); }
     int line_room() const override { return room; }
+    int queued_lines() const override { return int(queued.size()); }
     void disconnect() override { ++disconnects; }
     QWidget* widget() override { return &owner; }
 

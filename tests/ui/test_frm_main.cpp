@@ -1,5 +1,6 @@
 #include "frm_menu.h"
 #include "main_window_rig.h"
+#include "sock_rig.h"
 #include "swatch.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -51,6 +53,7 @@ private slots:
     void reusing_a_picture_resends_its_pieces();
     void clipboard_copy_takes_the_view_as_shown();
     void roster_rebuilds_submenu_and_count();
+    void quitting_tells_the_lines_left_unsent();
 };
 
 void TestFrmMain::loading_sets_up_the_window()
@@ -172,14 +175,52 @@ void TestFrmMain::tools_set_state_marks_and_swatch()
     QCOMPARE(rig.main.Shape1->fill(), swatch_fill);
 }
 
+// Through the real connection window: 切断 goes back to it with the history and the unsent
+// lines kept, and the lines go out after the next join.
 void TestFrmMain::disconnect_keeps_history_and_queue()
 {
-    MainWindowRig rig;
-    rig.main.recv("bob", "_121020");
-    rig.main.recv("bob", "!DRAW");
-    rig.main.menu()->disconnect->trigger();
-    QCOMPARE(rig.sock.disconnects, 1);
-    QCOMPARE(rig.state.pic_store.count(), 1);
+    sock_rig::SockRig sock;
+    ModMain& state = modMain();
+    startup(state, [] {});
+    NullPointerSpeed pointer;
+    FrmMain main(state, *sock.sock, sock.pump, sock.clock, pointer, sock.folder.path(), [] {});
+    sock.sock->set_main_window(&main);
+    const auto join = [&sock] {
+        sock.sock->Command1->click();
+        sock.socket.accept();
+        sock.tick();
+        sock.tick();
+        sock.socket.feed(":srv 376 me :End of MOTD command\r\n");
+        sock.tick();
+        sock.tick();
+    };
+    sock.sock->txtNick->setText("me");
+    sock.sock->show();
+    join();
+    QVERIFY(main.isVisible());
+    main.recv("bob", "_121020");
+    main.recv("bob", "!DRAW");
+    state.draw_data = QStringLiteral("_131428");
+    main.Command1->click();
+    const QStringList picture{"PRIVMSG #tekuri_free :_131428\r\n",
+                              "PRIVMSG #tekuri_free :!DRAW\r\n"};
+    QCOMPARE(sock.sock->connection().lstQueue(), picture);
+
+    main.menu()->disconnect->trigger();
+    QVERIFY(!main.isVisible());
+    QVERIFY(sock.sock->isVisible());
+    QCOMPARE(sock.sock->connection().lstQueue(), picture);
+    QCOMPARE(state.pic_store.count(), 2);
+
+    sock.socket.clear_sent();
+    join();
+    QVERIFY(main.isVisible());
+    QCOMPARE(state.pic_store.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        sock.clock.advance(10000);
+        sock.tick();
+    }
+    QCOMPARE(sock.socket.sent().mid(sock.socket.sent().size() - 2), picture);
 }
 
 void TestFrmMain::own_picture_is_filed_and_shown()
@@ -255,6 +296,28 @@ void TestFrmMain::roster_rebuilds_submenu_and_count()
     rig.main.sankasya_list();
     QCOMPARE(captions(menu->sankasya), QStringList{"alice"});
     QCOMPARE(rig.main.lblNinzu->text(), QStringLiteral("1"));
+}
+
+void TestFrmMain::quitting_tells_the_lines_left_unsent()
+{
+    MainWindowRig rig;
+    rig.main.show_main();
+    rig.main.Command1_Click();
+    rig.main.Command2_Click();
+    QString asked;
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->reject();
+        }
+    });
+    answer.start(0);
+    rig.main.close();
+    QCOMPARE(asked, QStringLiteral("終了してもよろしいですか？\n\nまだ送信していない絵のデータが 2 "
+                                   "行あります。終了すると失われます。"));
+    QCOMPARE(rig.ends, 0);
 }
 
 QTEST_MAIN(TestFrmMain)

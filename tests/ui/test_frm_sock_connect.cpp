@@ -1,5 +1,7 @@
 #include "sock_rig.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -12,6 +14,10 @@ class TestFrmSockConnect : public QObject
     Q_OBJECT
 
 private slots:
+    // First: a close that ends the program calls QCoreApplication::exit, after which every
+    // modal box of this process returns at once.
+    void quitting_tells_the_lines_left_unsent_data();
+    void quitting_tells_the_lines_left_unsent();
     void connect_checks_data();
     void connect_checks();
     void nickname_with_line_break_from_settings_refused();
@@ -22,6 +28,8 @@ private slots:
     void enter_presses_connect();
     void registration_shows_log_and_hides_window();
     void closing_drops_socket_without_quit();
+    void esc_gives_up_connecting_data();
+    void esc_gives_up_connecting();
 };
 
 void TestFrmSockConnect::connect_checks_data()
@@ -91,7 +99,7 @@ void TestFrmSockConnect::settings_written_in_order_even_when_connection_fails()
     QCOMPARE(rig.settings_lines(), (QStringList{"[settei]", "SERVER=irc.example", "PORT=6667",
                                                 "NICK=me", "CHANNEL=free", "SAVE=0", "BETWEEN=3"}));
     QCOMPARE(input_states(*rig.sock), CONNECTING);
-    QCOMPARE(rig.sock->Text1->toPlainText(), "");
+    QCOMPARE(rig.sock->Text1->toPlainText(), "接続中: irc.example:6667");
     QCOMPARE(rig.sock->Timer1->interval(), 500);
     QVERIFY(rig.sock->Timer1->isActive());
 
@@ -198,6 +206,75 @@ void TestFrmSockConnect::closing_drops_socket_without_quit()
     rig.sock->close();
     QCOMPARE(rig.journal.last(), "socket close");
     QVERIFY(rig.socket.sent().isEmpty());
+}
+
+void TestFrmSockConnect::esc_gives_up_connecting_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("waiting for the server to answer") << false;
+    QTest::newRow("registering") << true;
+}
+
+void TestFrmSockConnect::esc_gives_up_connecting()
+{
+    QFETCH(bool, accepted);
+    SockRig rig;
+    rig.sock->txtNick->setText("me");
+    rig.sock->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.sock.get()));
+    rig.sock->Command1->click();
+    QVERIFY(rig.sock->Text1->toPlainText().startsWith("接続中: localhost:6667"));
+    if (accepted) {
+        rig.socket.accept();
+        rig.tick();
+    }
+    rig.journal.clear();
+    QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
+
+    QCOMPARE(input_states(*rig.sock), ALL_ENABLED);
+    QVERIFY(!rig.sock->Timer1->isActive());
+    QVERIFY(rig.sock->isVisible());
+    QCOMPARE(rig.journal, QStringList{"socket close"});
+    QVERIFY(rig.sock->warnings.isEmpty());
+    QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
+    QVERIFY(rig.sock->isVisible());
+    QCOMPARE(rig.journal, QStringList{"socket close"});
+}
+
+// The lines of a lost connection still wait in the queue: closing asks first and says how many.
+void TestFrmSockConnect::quitting_tells_the_lines_left_unsent_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("three lines queued")
+        << 3
+        << "終了してもよろしいですか？\n\nまだ送信していない絵のデータが 3 "
+           "行あります。終了すると失われます。";
+    QTest::newRow("nothing queued: no question") << 0 << QString();
+}
+
+void TestFrmSockConnect::quitting_tells_the_lines_left_unsent()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, question);
+    SockRig rig;
+    rig.sock->show();
+    for (int i = 0; i < lines; ++i)
+        rig.sock->DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
+    QString asked;
+    // A timer of this row alone answers the box, so none outlives it.
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->reject();
+        }
+    });
+    answer.start(0);
+    rig.sock->close();
+    QCOMPARE(asked, question);
+    QCOMPARE(rig.sock->isVisible(), lines > 0);
 }
 
 QTEST_MAIN(TestFrmSockConnect)

@@ -1,0 +1,17 @@
+#include "confirm_quit.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+bool confirm_quit(QWidget* window, int unsent_lines)
+{
+    QString text = QStringLiteral("終了してもよろしいですか？");
+    if (unsent_lines > 0)
+        text += QStringLiteral(
+                    "\n\nまだ送信していない絵のデータが %1 行あります。終了すると失われます。")
+                    .arg(unsent_lines);
+    QMessageBox box(QMessageBox::Question, window->windowTitle(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, window);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Ok;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Asks whether to end the program, saying how many picture lines would be lost unsent; true
+// for OK.
+bool confirm_quit(QWidget* window, int unsent_lines);
