@@ -1,5 +1,6 @@
 // The connection fails while a queued line is being sent: the line stays first in the queue,
-// the user is told, and the next connection sends it and the rest in order, none twice.
+// the user is told once, and the next connection sends it again and the rest in order. What
+// each connection handed to its socket is checked whole, so a line sent twice would show.
 
 #include "connection_rig.h"
 
@@ -73,9 +74,12 @@ void TestSendQueueFaults::line_survives_until_the_next_connection()
 
     QVERIFY(!rig.pump.stalled());
     QCOMPARE(rig.connection.lstQueue(), (QStringList{line(2), line(3)}));
-    QVERIFY(!rig.window.messages.isEmpty());
-    QCOMPARE(rig.window.messages.first(), told);
+    QCOMPARE(rig.window.messages, QStringList{told});
     QVERIFY(rig.window.visible && rig.window.enabled);
+    // The failed attempt reached the socket unless the socket refused it outright.
+    const QStringList attempted =
+        fault == u"refuse" ? QStringList{line(1)} : QStringList{line(1), line(2)};
+    QCOMPARE(rig.socket.sent(), attempted);
 
     rig.join();
     tick_until_sent(rig);
