@@ -1,0 +1,181 @@
+// Drives the connection logic with arbitrary server lines and socket events through a fake
+// socket, and checks after every event: the stage only moves as registration allows, nobody
+// is left with disabled inputs and a stopped timer, a connection attempt tells the user at
+// most once, the main window shows only in the channel; and at the end a picture from another
+// user is still handed over whole.
+//
+// Input: event bytes. An event byte e: bits 0-2 the kind, the rest its argument a. Kinds:
+// 0 a line of the next (a + 1) bytes (CR and LF taken out), 1 a line from a table of
+// registration and channel replies (a picks it), 2 a tick, 3 the clock moves on a seconds,
+// 4 the server closes, 5 a socket error, 6 the connection attempt succeeds, 7 the connect
+// button (when the inputs are enabled) or the disconnect command.
+
+#include "fuzz_target.h"
+
+#include "connection_rig.h"
+
+#include <QByteArray>
+
+#include <array>
+
+namespace {
+
+const std::array<QByteArray, 16> REPLIES{
+    ":srv 001 me :Welcome",
+    ":srv 376 me :End of MOTD command",
+    ":srv 422 me :MOTD File is missing",
+    ":srv 433 * me :Nickname already in use",
+    "PING :tok",
+    "ERROR :Closing Link: me (Bye)",
+    ":me!~me@host JOIN :#tekuri_free",
+    ":srv 474 me #tekuri_free :Cannot join channel (+b)",
+    ":srv 404 me #tekuri_free :Cannot send to channel",
+    ":srv 353 me = #tekuri_free :@me bob",
+    ":srv 366 me #tekuri_free :End of NAMES list",
+    ":bob!b@h JOIN :#tekuri_free",
+    ":bob!b@h PRIVMSG #tekuri_free :_121020",
+    ":bob!b@h PRIVMSG #tekuri_free :!DRAW",
+    ":bob!b@h QUIT :gone",
+    ":srv 451 me :You have not registered",
+};
+
+bool allowed_move(Stage before, Stage after)
+{
+    const int b = int(before);
+    const int a = int(after);
+    // A step of registration, or an early end of the message of the day.
+    return a == b || a == b + 1 ||
+           (b <= int(Stage::WaitingForMotdEnd) && after == Stage::Registered);
+}
+
+class Driver
+{
+public:
+    void event(uint8_t e, const uint8_t*& data, const uint8_t* end)
+    {
+        const Stage before = m_rig.connection.stat();
+        const int a = e >> 3;
+        bool connect_pressed = false;
+        switch (e & 7) {
+        case 0:
+            line(take(data, end, a + 1));
+            break;
+        case 1:
+            line(REPLIES[a % REPLIES.size()]);
+            break;
+        case 2:
+            if (m_timer_running)
+                m_rig.connection.Timer1_Timer();
+            break;
+        case 3:
+            m_rig.clock.advance(a * 1000);
+            break;
+        case 4:
+            if (m_live || m_pending)
+                m_rig.socket.server_close();
+            m_live = m_pending = false;
+            break;
+        case 5:
+            if (m_live || m_pending)
+                m_rig.socket.raise_error(10054, QStringLiteral("reset"));
+            m_live = m_pending = false;
+            break;
+        case 6:
+            if (m_pending) {
+                m_rig.socket.accept();
+                m_pending = false;
+                m_live = true;
+            }
+            break;
+        default:
+            connect_pressed = press_connect();
+        }
+        after_event(before, connect_pressed);
+    }
+
+    // Back in the channel if need be, then another user's picture must arrive whole.
+    void picture_still_arrives()
+    {
+        if (m_rig.connection.stat() != Stage::InChannel || !m_live) {
+            m_rig.connection.disconnect_server();
+            m_rig.join();
+        }
+        m_rig.main.received.clear();
+        m_rig.feed(":carol!c@h PRIVMSG #tekuri_free :_131428\r\n"
+                   ":carol!c@h PRIVMSG #tekuri_free :!DRAW\r\n");
+        const QList<std::pair<QString, QString>> picture{{"carol", "_131428"}, {"carol", "!DRAW"}};
+        FUZZ_CHECK(m_rig.main.received == picture);
+    }
+
+private:
+    static QByteArray take(const uint8_t*& data, const uint8_t* end, int n)
+    {
+        const int available = int(std::min<std::ptrdiff_t>(n, end - data));
+        QByteArray bytes(reinterpret_cast<const char*>(data), available);
+        data += available;
+        return bytes.replace('\r', ' ').replace('\n', ' ');
+    }
+
+    void line(const QByteArray& text)
+    {
+        if (m_live)
+            m_rig.socket.feed(text + "\r\n");
+    }
+
+    bool press_connect()
+    {
+        if (!m_rig.window.enabled) {
+            m_rig.connection.disconnect_server();
+            return false;
+        }
+        m_rig.window.enable_change(false);
+        m_timer_running = true;
+        m_messages_at_connect = m_rig.window.messages.size();
+        m_rig.connection.start_connect(QStringLiteral("irc.test"), QStringLiteral("6667"));
+        m_pending = true;
+        m_live = false;
+        return true;
+    }
+
+    void after_event(Stage before, bool connect_pressed)
+    {
+        // Our own Close ends the connection: a real socket raises no event after it.
+        if (m_rig.journal.contains(QStringLiteral("socket close")))
+            m_live = m_pending = false;
+        if (m_rig.journal.contains(QStringLiteral("timer stopped")))
+            m_timer_running = false;
+        m_rig.journal.clear();
+
+        const Stage after = m_rig.connection.stat();
+        FUZZ_CHECK(connect_pressed ? after == Stage::Connecting : allowed_move(before, after));
+        FUZZ_CHECK(m_rig.window.enabled || m_timer_running);
+        FUZZ_CHECK(m_rig.window.messages.size() <= m_messages_at_connect + 1);
+        FUZZ_CHECK(!m_rig.main.visible || (after == Stage::InChannel && !m_rig.window.visible));
+        FUZZ_CHECK(!m_rig.pump.stalled());
+    }
+
+    ConnectionRig m_rig;
+    bool m_live = false;
+    bool m_pending = false;
+    bool m_timer_running = false;
+    qsizetype m_messages_at_connect = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Driver driver;
+    const uint8_t* end = data + size;
+    while (data < end) {
+        const uint8_t e = *data++;
+        driver.event(e, data, end);
+    }
+    driver.picture_still_arrives();
+    return 0;
+}
