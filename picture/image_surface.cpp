@@ -1,9 +1,8 @@
 #include "image_surface.h"
 
 #include "picture_string.h"
+#include "stamp_font.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -213,11 +212,9 @@ void ImageSurface::thin_line(int x1, int y1, int x2, int y2, QRgb color)
 
 void ImageSurface::print_text(const QString& text)
 {
-    QFont font = QGuiApplication::font();
-    font.setStyleStrategy(QFont::NoAntialias);
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
+    painter.setFont(StampFont::shared().font());
     painter.setPen(QColor::fromRgb(m_fore_color));
-    painter.drawText(m_x, m_y + QFontMetrics(font).ascent(), text);
+    painter.drawText(m_x, m_y + painter.fontMetrics().ascent(), text);
 }

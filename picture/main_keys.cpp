@@ -18,8 +18,3 @@ KeyAction key_action(int qt_key, bool text_box_shown)
         return KeyAction::None;
     }
 }
-
-KeyAction composition_action(bool text_box_shown)
-{
-    return text_box_shown ? KeyAction::None : KeyAction::OpenTextBox;
-}

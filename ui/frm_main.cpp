@@ -5,6 +5,7 @@
 #include "frm_menu.h"
 #include "picture_reuse.h"
 #include "replay.h"
+#include "stamp_font.h"
 #include "swatch.h"
 
 #include <QApplication>
@@ -64,7 +65,10 @@ void FrmMain::Form_Load()
     setWindowTitle(m_sock.channel_name() + QStringLiteral(" - ") + TITLE);
     lblMyName->setText(m_sock.own_nick());
     lblMyName->adjustSize();
-    lblStat->setText(QStringLiteral("絵を描いて送信ボタンを押してください"));
+    // Without the stamp font this client's stamps may look different to the others.
+    lblStat->setText(StampFont::shared().pinned()
+                         ? QStringLiteral("絵を描いて送信ボタンを押してください")
+                         : QStringLiteral("IPAゴシックなし、字の形が人と違うことも"));
     lblNinzu->setText(QStringLiteral("1"));
     m_canvas.clear();
     m_state.draw_data.clear();

@@ -50,9 +50,11 @@ void FrmMain::build_panel()
     picDraw = new ImageView(&m_canvas.image(), picUnder);
     picDraw->move(0, 0);
     // The canvas takes the focus only when given: a click on it must reach the press handler
-    // while the text box still holds the focus.
+    // while the text box still holds the focus. It is given it from the start, so that an
+    // input method composes on it before any stamp.
     picDraw->setFocusPolicy(Qt::NoFocus);
-    picDraw->setAttribute(Qt::WA_InputMethodEnabled);
+    picDraw->accept_input_methods();
+    picDraw->setFocus();
     picDraw->on_press = [this](const ImageView::Mouse& m) { picDraw_MouseDown(m); };
     picDraw->on_move = [this](const ImageView::Mouse& m) { picDraw_MouseMove(m); };
     picDraw->on_release = [this](const ImageView::Mouse& m) { picDraw_MouseUp(m); };

@@ -53,7 +53,7 @@ bool FrmMain::input_method_preview(QInputMethodEvent* event)
 {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty())
         return false;
-    if (composition_action(txtDraw->isVisible()) != KeyAction::OpenTextBox)
+    if (txtDraw->isVisible())
         return false;
     open_text_box(m_text_stamp.open_from_keyboard());
     QCoreApplication::sendEvent(txtDraw, event);

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 int shift_state(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::ControlModifier ? 2 : 0) +
@@ -21,11 +23,13 @@ static int button_number(Qt::MouseButton button)
     }
 }
 
+// On a scaled screen positions fall between whole pixels (10.5 is device pixel 21 at a ratio
+// of 2); the picture pixel under the pointer is the one they lie in.
 static ImageView::Mouse mouse_of(const QMouseEvent* event)
 {
     const QPointF p = event->position();
-    return {button_number(event->button()), shift_state(event->modifiers()), float(p.x()),
-            float(p.y())};
+    return {button_number(event->button()), shift_state(event->modifiers()),
+            float(std::floor(p.x())), float(std::floor(p.y()))};
 }
 
 ImageView::ImageView(const QImage* image, QWidget* parent) : QWidget(parent), m_image(image)
@@ -57,4 +61,11 @@ void ImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (on_release)
         on_release(mouse_of(event));
+}
+
+QVariant ImageView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return m_input_methods;
+    return QWidget::inputMethodQuery(query);
 }

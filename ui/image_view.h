@@ -21,6 +21,11 @@ public:
 
     ImageView(const QImage* image, QWidget* parent);
 
+    // Lets an input method compose on the view while it has the focus. Unlike
+    // Qt::WA_InputMethodEnabled, the focus leaving the view does not commit the input method,
+    // which would reset it: a composition begun here goes on in the widget given the focus.
+    void accept_input_methods() { m_input_methods = true; }
+
     Handler on_press;
     Handler on_move;
     Handler on_release;
@@ -30,9 +35,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     const QImage* m_image;
+    bool m_input_methods = false;
 };
 
 // Shift, Ctrl and Alt as the sum 1, 2, 4.

@@ -40,7 +40,8 @@ bool complete_bmp(const QString& path)
 const QString TekuriClient::CONNECT_TITLE =
     QStringLiteral("テクリチャット接続画面　バージョン1.21");
 
-TekuriClient::TekuriClient(ClientSetup setup) : m_setup(std::move(setup)), m_x(m_screen)
+TekuriClient::TekuriClient(ClientSetup setup)
+    : m_setup(std::move(setup)), m_screen(m_setup.scale), m_x(m_screen)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -66,7 +67,10 @@ bool TekuriClient::start()
         return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));
     if (!write_settings())
         return fail(QStringLiteral("cannot write settei.ini"));
-    m_process.setProcessEnvironment(m_screen.environment());
+    QProcessEnvironment environment = m_screen.environment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_setup.scale));
+    environment.insert(m_setup.environment);
+    m_process.setProcessEnvironment(environment);
     m_process.setStandardOutputFile(QDir(m_dir.path()).filePath(QStringLiteral("output.log")));
     m_process.setWorkingDirectory(m_dir.path());
     m_process.start(program, {});
@@ -101,10 +105,12 @@ bool TekuriClient::write_settings()
 bool TekuriClient::type_in_and_connect()
 {
     const QPoint origin = m_x.geometry(m_connection_window).topLeft();
-    const bool typed = m_x.focus(m_connection_window) && m_x.click(origin + NICK_BOX) &&
+    const int scale = m_setup.scale;
+    const bool typed = m_x.focus(m_connection_window) && m_x.click(origin + NICK_BOX * scale) &&
                        m_x.key({QStringLiteral("ctrl+a")}) && m_x.type(m_setup.nick) &&
-                       m_x.click(origin + CHANNEL_BOX) && m_x.key({QStringLiteral("ctrl+a")}) &&
-                       m_x.type(m_setup.word) && m_x.key({QStringLiteral("Return")});
+                       m_x.click(origin + CHANNEL_BOX * scale) &&
+                       m_x.key({QStringLiteral("ctrl+a")}) && m_x.type(m_setup.word) &&
+                       m_x.key({QStringLiteral("Return")});
     return typed || fail(m_x.failure());
 }
 
@@ -204,9 +210,14 @@ QImage TekuriClient::settled_grab(const QString& window)
     return settled ? current : QImage();
 }
 
+QPoint TekuriClient::on_screen(QPoint in_window) const
+{
+    return m_main_geometry.topLeft() + in_window * m_setup.scale;
+}
+
 QPoint TekuriClient::canvas_point(int x, int y) const
 {
-    return m_main_geometry.topLeft() + CANVAS + QPoint(x, y);
+    return on_screen(CANVAS + QPoint(x, y));
 }
 
 QPoint TekuriClient::panel_point(int x, int y) const
@@ -241,13 +252,13 @@ bool TekuriClient::erase_picture()
 
 QImage TekuriClient::grab_canvas()
 {
-    return m_x.grab().copy(QRect(canvas_point(0, 0), PICTURE));
+    return m_x.grab().copy(QRect(on_screen(CANVAS), PICTURE * m_setup.scale));
 }
 
 QImage TekuriClient::grab_view(int index)
 {
-    const QPoint view = m_main_geometry.topLeft() + QPoint(VIEW_LEFT, VIEW_STEP * index);
-    return m_x.grab().copy(QRect(view, PICTURE));
+    const QPoint view = on_screen(QPoint(VIEW_LEFT, VIEW_STEP * index));
+    return m_x.grab().copy(QRect(view, PICTURE * m_setup.scale));
 }
 
 QStringList TekuriClient::saved_pictures() const

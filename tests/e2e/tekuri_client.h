@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ struct ClientSetup
     QString server = QStringLiteral("127.0.0.1");
     // Characters beyond the keyboard's that the test types.
     QString typed_extras = {};
+    // The screen's scaling: the program runs with QT_SCALE_FACTOR set to it.
+    int scale = 1;
+    // Variables added to the program's environment, an input method's for one.
+    QProcessEnvironment environment = {};
 };
 
 // One テクリチャット process on its own X screen, run from a temporary folder that holds a
@@ -55,7 +60,9 @@ public:
     // program's box must look exactly like it.
     QImage sample_message_box(const QString& text);
 
-    // Canvas pixel (x, y) in screen pixels; panel points likewise.
+    // The top-left screen pixel of canvas pixel (x, y); panel points likewise. Qt on X11
+    // rounds pointer positions to whole logical pixels, so at a scale of 2 the other three
+    // screen pixels of a canvas pixel may be reported as its neighbours.
     QPoint canvas_point(int x, int y) const;
     QPoint panel_point(int x, int y) const;
     // A left-button stroke through the canvas points.
@@ -65,7 +72,7 @@ public:
     // Enter and Esc on the main window: send and erase.
     bool send_picture();
     bool erase_picture();
-    // Photographs of the canvas, the history view i and the whole screen.
+    // Photographs of the canvas, the history view i and the whole screen, in screen pixels.
     QImage grab_canvas();
     QImage grab_view(int index);
     QImage grab_screen() { return m_x.grab(); }
@@ -83,6 +90,8 @@ public:
 
 private:
     QString main_title() const;
+    // A point of the main window's client area in screen pixels.
+    QPoint on_screen(QPoint in_window) const;
     bool fail(const QString& why);
     bool write_settings();
     QString message_box();

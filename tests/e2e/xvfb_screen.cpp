@@ -10,7 +10,7 @@ constexpr int STOP_TIMEOUT_MS = 5000;
 
 } // namespace
 
-XvfbScreen::XvfbScreen()
+XvfbScreen::XvfbScreen(int scale) : m_scale(scale)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 }
@@ -37,7 +37,7 @@ bool XvfbScreen::available()
 
 bool XvfbScreen::start()
 {
-    const QString size = QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT);
+    const QString size = QStringLiteral("%1x%2x24").arg(WIDTH * m_scale).arg(HEIGHT * m_scale);
     // -displayfd 1: Xvfb takes the first free display and writes its number to stdout.
     // -noreset: by default the server resets whenever its last client leaves, refusing
     // connections for a moment and forgetting keys added to its keymap; every xdotool call

@@ -13,7 +13,8 @@ public:
     static constexpr int WIDTH = 640;
     static constexpr int HEIGHT = 600;
 
-    XvfbScreen();
+    // A screen of WIDTH x HEIGHT times the scale, where windows scaled by it fit.
+    explicit XvfbScreen(int scale = 1);
     ~XvfbScreen();
     XvfbScreen(const XvfbScreen&) = delete;
     XvfbScreen& operator=(const XvfbScreen&) = delete;
@@ -30,6 +31,7 @@ public:
 
 private:
     QProcess m_process;
+    const int m_scale;
     QString m_display;
     QString m_failure;
 };

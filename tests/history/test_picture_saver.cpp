@@ -1,13 +1,12 @@
 #include "image_surface.h"
 #include "manual_clock.h"
 #include "picture_saver.h"
+#include "read_only_folder.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using history::PictureSaver;
 
@@ -184,18 +183,17 @@ void TestPictureSaver::missing_program_folder_fails()
 
 void TestPictureSaver::read_only_folder_fails()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     const QString folder = m_base + QStringLiteral("/20240305");
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-
-    const std::optional<QString> path =
-        PictureSaver(m_base, m_clock).save(sample_image(0), QStringLiteral("alice"));
-
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::optional<QString> path;
+    {
+        const ReadOnlyFolder read_only(folder);
+        if (!read_only.held())
+            QSKIP("root makes a folder read-only only by mounting it");
+        path = PictureSaver(m_base, m_clock).save(sample_image(0), QStringLiteral("alice"));
+    }
     QCOMPARE(path, std::nullopt);
-    QCOMPARE(tree(folder), QStringList{});
+    QCOMPARE(tree(m_base), QStringList{"20240305"});
 }
 
 QTEST_MAIN(TestPictureSaver)

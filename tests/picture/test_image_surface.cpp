@@ -62,6 +62,28 @@ void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
     }
 }
 
+// Replays data on the surface; true when it stopped with ReplayError.
+bool replay_fails(ImageSurface& surface, const QString& data, const Palette& colors)
+{
+    try {
+        draw(surface, data, colors);
+    } catch (const ReplayError&) {
+        return true;
+    }
+    return false;
+}
+
+// The longest prefix of data none of whose own prefixes fails to replay.
+QString valid_prefix(const QString& data, const Palette& colors)
+{
+    ImageSurface scratch;
+    for (qsizetype n = 1; n <= data.size(); ++n) {
+        if (replay_fails(scratch, data.left(n), colors))
+            return data.left(n - 1);
+    }
+    return data;
+}
+
 } // namespace
 
 class TestImageSurface : public QObject
@@ -239,8 +261,8 @@ void TestImageSurface::replay_is_repeatable()
     QCOMPARE(fresh.image(), first);
 }
 
-// Any text may arrive from the network: replay either finishes or throws ReplayError,
-// and every coordinate and width the digits can spell stays inside the image.
+// Any text may arrive from the network: replay either finishes or stops with ReplayError, and
+// one that stops leaves exactly what its longest valid prefix draws, on a reused surface too.
 void TestImageSurface::arbitrary_strings_only_fail_cleanly()
 {
     constexpr unsigned SEED = 932;
@@ -248,20 +270,21 @@ void TestImageSurface::arbitrary_strings_only_fail_cleanly()
     std::mt19937 rng(SEED);
     const Palette colors = palette();
     ImageSurface surface;
-    int failures = 0;
+    int failures_after_drawing = 0;
     for (int n = 0; n < 3000; ++n) {
         QString data;
         const int length = std::uniform_int_distribution(0, 40)(rng);
         for (int i = 0; i < length; ++i)
             data += alphabet.at(std::uniform_int_distribution<int>(0, alphabet.size() - 1)(rng));
-        try {
-            draw(surface, data, colors);
-        } catch (const ReplayError&) {
-            ++failures;
-        }
-        QCOMPARE(surface.image().size(), QSize(256, 128));
+        if (!replay_fails(surface, data, colors))
+            continue;
+        ImageSurface fresh;
+        replay_fails(fresh, valid_prefix(data, colors), colors);
+        QVERIFY2(surface.image() == fresh.image(),
+                 qPrintable(QStringLiteral("seed %1, \"%2\"").arg(SEED).arg(data)));
+        failures_after_drawing += count_not_white(fresh.image()) > 0;
     }
-    QVERIFY2(failures > 0, qPrintable(QStringLiteral("seed %1").arg(SEED)));
+    QVERIFY2(failures_after_drawing > 0, qPrintable(QStringLiteral("seed %1").arg(SEED)));
 }
 
 QTEST_MAIN(TestImageSurface)

@@ -11,7 +11,6 @@ class TestMainKeys : public QObject
 private slots:
     void keys_data();
     void keys();
-    void composition_start();
 };
 
 void TestMainKeys::keys_data()
@@ -37,12 +36,6 @@ void TestMainKeys::keys()
     QFETCH(bool, box_shown);
     QFETCH(KeyAction, action);
     QCOMPARE(key_action(key, box_shown), action);
-}
-
-void TestMainKeys::composition_start()
-{
-    QCOMPARE(composition_action(false), KeyAction::OpenTextBox);
-    QCOMPARE(composition_action(true), KeyAction::None);
 }
 
 QTEST_APPLESS_MAIN(TestMainKeys)

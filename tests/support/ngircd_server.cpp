@@ -126,6 +126,8 @@ QString NgircdServer::config() const
                 .arg(m_options.max_nick_length)
                 .arg(dir.filePath(QStringLiteral("include")))
                 .arg(m_options.require_auth_ping ? "yes" : "no");
+    if (!m_options.cloak_host.isEmpty())
+        text += QStringLiteral("CloakHost = %1\n").arg(m_options.cloak_host);
     if (m_options.link) {
         text += QStringLiteral("[Server]\n"
                                "Name = %1\n"

@@ -26,6 +26,8 @@ struct NgircdOptions
     // Must contain a dot; linked servers need different names.
     QString name = QStringLiteral("irc.test.local");
     std::optional<LinkPeer> link;
+    // Shown as every client's host in place of its address; empty for the address.
+    QString cloak_host = {};
 };
 
 // A real ngircd on 127.0.0.1 and a free port, running from start() until destruction.
