@@ -165,14 +165,17 @@ void Connection::Winsock1_Connect()
     m_flagconnect = true;
 }
 
-// A queued line's send that is awaited tells the loss itself once the wait ends.
+// The lines the server sent before closing go first: its ERROR says why. A queued line's send
+// that is awaited, or lines being handled, tell the close once they are done.
 void Connection::Winsock1_Close()
 {
     lose_link(Loss::Failed, CLOSED_BY_SERVER);
     m_flagconnect = false;
     m_window.stop_timer();
-    if (!m_queue_send_awaited)
-        tell_loss(CLOSED_BY_SERVER);
+    if (m_queue_send_awaited || m_reading)
+        return;
+    read_lines();
+    tell_loss(CLOSED_BY_SERVER);
 }
 
 void Connection::Winsock1_Error(int, const QString& description)
@@ -185,6 +188,13 @@ void Connection::Winsock1_Error(int, const QString& description)
 }
 
 void Connection::Winsock1_DataArrival()
+{
+    read_lines();
+    if (m_loss == Loss::Failed && !m_queue_send_awaited && !m_reading)
+        tell_loss(m_loss_description);
+}
+
+void Connection::read_lines()
 {
     m_unread_lines += m_splitter.feed(m_socket.GetData());
     // Lines that arrive while earlier ones are handled wait behind them.
@@ -239,6 +249,7 @@ void Connection::queue_step()
     m_queue_send_awaited = false;
     switch (end) {
     case SendEnd::Failed:
+        read_lines();
         tell_loss(m_failure_description);
         return;
     case SendEnd::ClosedHere:

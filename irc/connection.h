@@ -102,6 +102,7 @@ private:
     void Winsock1_DataArrival();
     void Winsock1_SendComplete();
 
+    void read_lines();
     void send_registration_line(const QString& line, Stage next);
     void open_main_window();
     void queue_step();

@@ -65,6 +65,8 @@ class TestConnectionLosses : public QObject
 private slots:
     void told_and_back_to_the_window_data();
     void told_and_back_to_the_window();
+    void server_error_read_before_the_close_is_told_data();
+    void server_error_read_before_the_close_is_told();
     void queue_survives_an_idle_close();
     void pacing_ignores_the_clock_being_set_back();
 };
@@ -128,6 +130,36 @@ void TestConnectionLosses::told_and_back_to_the_window()
     QVERIFY(rig.journal.contains("timer stopped"));
     QVERIFY(!rig.connection.flagconnect() || !rig.socket.is_open());
     QCOMPARE(rig.socket.sent().size(), sent_before);
+}
+
+// A server shutting down sends ERROR and closes at once: its reason is what the user reads,
+// even when the close is seen before the line is handled.
+void TestConnectionLosses::server_error_read_before_the_close_is_told_data()
+{
+    QTest::addColumn<bool>("sending");
+    QTest::newRow("idle in the channel") << false;
+    QTest::newRow("while a queued line is sent") << true;
+}
+
+void TestConnectionLosses::server_error_read_before_the_close_is_told()
+{
+    QFETCH(bool, sending);
+    ConnectionRig rig;
+    rig.join();
+    const auto shut_down = [&rig] {
+        rig.socket.arrive_quietly("ERROR :Closing link: (me@127.0.0.1) [Server shutting down]\r\n");
+        rig.socket.server_close();
+    };
+    if (sending) {
+        rig.connection.DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
+        rig.pump.on_wait(shut_down);
+        rig.connection.Timer1_Timer();
+    } else {
+        shut_down();
+    }
+    QCOMPARE(rig.window.messages,
+             QStringList{" Closing link: (me@127.0.0.1) [Server shutting down]"});
+    QVERIFY(rig.window.visible && rig.window.enabled);
 }
 
 // The lines of a picture left in the queue go out whole after the next join.
