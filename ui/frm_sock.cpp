@@ -277,8 +277,10 @@ void frmSock::closeEvent(QCloseEvent* event)
 // Esc gives up a connection attempt or a registration in progress; otherwise it does nothing.
 void frmSock::reject()
 {
-    if (!Command1->isEnabled())
-        m_connection.return_to_window();
+    if (Command1->isEnabled())
+        return;
+    m_connection.return_to_window();
+    append_log(QStringLiteral("接続を取りやめました。"));
 }
 
 int frmSock::queued_lines() const

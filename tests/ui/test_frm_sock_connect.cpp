@@ -236,6 +236,7 @@ void TestFrmSockConnect::esc_gives_up_connecting()
     QVERIFY(rig.sock->isVisible());
     QCOMPARE(rig.journal, QStringList{"socket close"});
     QVERIFY(rig.sock->warnings.isEmpty());
+    QVERIFY(rig.sock->Text1->toPlainText().endsWith("接続を取りやめました。"));
     QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
     QVERIFY(rig.sock->isVisible());
     QCOMPARE(rig.journal, QStringList{"socket close"});
