@@ -179,7 +179,7 @@ void TestTcpLineSocket::server_close_is_closed_not_error()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
     std::optional<QString> send_in_handler;
     QByteArray read_in_handler;
-    connect(&client, &LineSocket::closed, this, [&] {
+    const auto handler = connect(&client, &LineSocket::closed, this, [&] {
         send_in_handler = client.SendData(QStringLiteral("PONG :x\r\n"));
         read_in_handler = client.GetData();
     });
@@ -188,8 +188,11 @@ void TestTcpLineSocket::server_close_is_closed_not_error()
     QTRY_COMPARE_WITH_TIMEOUT(events.closed.count(), 1, TIMEOUT_MS);
     QCOMPARE(events.error.count(), 0);
     QVERIFY(send_in_handler.has_value());
+    QVERIFY(read_in_handler.isEmpty());
     QVERIFY(client.SendData(QStringLiteral("PONG :x\r\n")).has_value());
     QVERIFY(client.GetData().isEmpty());
+    // The handler's variables end before the socket, whose end may report a close again.
+    disconnect(handler);
 
     // The same socket connects again, as on the next press of the connect button.
     events.connected.clear();
