@@ -174,8 +174,9 @@ void TestTcpLineSocket::server_close_is_closed_not_error()
     QTcpSocket* peer = connect_pair(server, client, events);
     QVERIFY(peer);
 
-    // A handler of the close may still try to send; that must fail, not queue. Reading then
-    // gives nothing, without Qt's complaint about a device that is not open.
+    // A handler of the close may still try to send; that must fail, not queue. It can still read
+    // what the server sent last (its ERROR says why); afterwards reading gives nothing,
+    // without Qt's complaint about a device that is not open.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
     std::optional<QString> send_in_handler;
     QByteArray read_in_handler;
@@ -188,7 +189,7 @@ void TestTcpLineSocket::server_close_is_closed_not_error()
     QTRY_COMPARE_WITH_TIMEOUT(events.closed.count(), 1, TIMEOUT_MS);
     QCOMPARE(events.error.count(), 0);
     QVERIFY(send_in_handler.has_value());
-    QVERIFY(read_in_handler.isEmpty());
+    QCOMPARE(read_in_handler, QByteArray("ERROR :Closing link\r\n"));
     QVERIFY(client.SendData(QStringLiteral("PONG :x\r\n")).has_value());
     QVERIFY(client.GetData().isEmpty());
     // The handler's variables end before the socket, whose end may report a close again.
