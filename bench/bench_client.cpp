@@ -7,7 +7,10 @@ namespace {
 constexpr int TICK_MS = 500;
 }
 
-BenchClient::BenchClient()
+BenchClient::BenchClient() : BenchClient(m_own_member_list) {}
+
+BenchClient::BenchClient(SharedMap<int>& member_list)
+    : m_connection(m_socket, m_clock, m_pump, window, m_settings, member_list)
 {
     m_connection.set_main_window(&main);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { m_connection.Timer1_Timer(); });

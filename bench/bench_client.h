@@ -44,6 +44,7 @@ public:
     }
     void set_status(const QString&) override {}
     void sankasya_list() override {}
+    void show_member_count() override {}
     void show_main() override { m_visible = true; }
     void hide_main() override { m_visible = false; }
     bool main_visible() const override { return m_visible; }
@@ -61,6 +62,8 @@ public:
     static constexpr int TIMEOUT_MS = 10000;
 
     BenchClient();
+    // The roster goes into member_list, as the program's shared state holds it.
+    explicit BenchClient(SharedMap<int>& member_list);
 
     // Connects to 127.0.0.1 on the port and waits until the channel is joined; false on a
     // warning or time-out.
@@ -78,7 +81,7 @@ private:
     QtEventPump m_pump;
     QTemporaryDir m_folder;
     IniFile m_settings{m_folder.path()};
-    SharedMap<int> m_member_list;
-    Connection m_connection{m_socket, m_clock, m_pump, window, m_settings, m_member_list};
+    SharedMap<int> m_own_member_list;
+    Connection m_connection;
     QTimer m_timer;
 };

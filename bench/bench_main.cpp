@@ -2,7 +2,7 @@
 // summary lines.
 #include "figures.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -49,10 +49,10 @@ void Summary::print() const
 
 int main(int argc, char** argv)
 {
-    // Text needs fonts, not a display.
+    // Text and the main window's menus need fonts and widgets, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     Summary summary;
     replay_figures(reporter.ms, summary);
     scroll_figures(reporter.ms, summary);
+    names_figures(reporter.ms, summary);
     reception_figures(summary);
     memory_figures(summary);
     pacing_figures(summary);

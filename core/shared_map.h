@@ -30,6 +30,8 @@ public:
             throw std::logic_error("key already present");
         assign(key, value);
     }
+    // Bytes the value of key takes as kept; 0 for a missing key.
+    qsizetype stored_size(const Key& key) const { return m_items.value(key).size(); }
     bool contains(const Key& key) const { return m_items.contains(key); }
     int count() const { return int(m_items.size()); }
     void remove_all() { m_items.clear(); }

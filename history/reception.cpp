@@ -8,24 +8,41 @@ namespace history {
 namespace {
 const QString TIME_FORMAT = QStringLiteral("hh:mm");
 const QString FAILURE_TEXT = QStringLiteral(" 受信データ処理に失敗しました");
+const QString TOO_LARGE_TEXT = QStringLiteral(" さんの絵が大きすぎるので受け取りませんでした");
 } // namespace
 
 Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& saver,
                      const Clock& clock, std::function<bool()> save_enabled,
-                     std::function<void(const QString&)> set_status)
+                     std::function<void(const QString&)> set_status, qsizetype pending_limit)
     : m_state(state), m_views(views), m_saver(saver), m_clock(clock),
-      m_save_enabled(std::move(save_enabled)), m_set_status(std::move(set_status))
+      m_save_enabled(std::move(save_enabled)), m_set_status(std::move(set_status)),
+      m_pending_limit(pending_limit)
 {
 }
 
 void Reception::recv(const QString& nick, const QString& str)
 {
-    if (str == picture::END_MARKER)
+    if (str == picture::END_MARKER) {
+        m_dropped.remove(nick);
         file_picture(nick);
-    else if (str == picture::ERASE_MARKER)
+    } else if (str == picture::ERASE_MARKER) {
+        m_dropped.remove(nick);
         m_state.pending_pics.assign(nick, QString());
-    else if (str.startsWith(picture::SEGMENT_MARK))
-        m_state.pending_pics.append(nick, str + picture::CHUNK_SEPARATOR);
+    } else if (str.startsWith(picture::SEGMENT_MARK)) {
+        add_piece(nick, str);
+    }
+}
+
+void Reception::add_piece(const QString& nick, const QString& piece)
+{
+    if (m_dropped.contains(nick))
+        return;
+    m_state.pending_pics.append(nick, piece + picture::CHUNK_SEPARATOR);
+    if (m_state.pending_pics.stored_size(nick) <= m_pending_limit)
+        return;
+    m_state.pending_pics.assign(nick, QString());
+    m_dropped.insert(nick);
+    m_set_status(m_clock.now().toString(TIME_FORMAT) + u' ' + nick + TOO_LARGE_TEXT);
 }
 
 void Reception::file_picture(const QString& nick)

@@ -126,7 +126,7 @@ void LineHandler::joined_line(const IrcLine& line)
     } else if (line.command == u"353") {
         names_reply(line);
     } else if (line.command == u"366") {
-        m_roster.end_of_names();
+        end_of_names();
     } else if (line.command == u"JOIN" && is_own_nick(line.nick)) {
         m_connection.set_own_prefix(line.prefix);
     }
@@ -159,9 +159,19 @@ void LineHandler::server_error(const IrcLine& line)
 }
 
 // :srv 353 me = #tekuri_x :@alice bob +carol
+// The submenu waits for the end of the list: rebuilding it per line costs as much as the
+// whole list each time.
 void LineHandler::names_reply(const IrcLine& line)
 {
     m_roster.names_reply(line.trailing);
+    if (MainWindowLink* main = m_connection.main_window())
+        main->show_member_count();
+}
+
+// :srv 366 me #tekuri_x :End of NAMES list
+void LineHandler::end_of_names()
+{
+    m_roster.end_of_names();
     if (MainWindowLink* main = m_connection.main_window())
         main->sankasya_list();
 }
@@ -175,6 +185,7 @@ void LineHandler::announce(const QString& nick, const QString& what)
 
 void LineHandler::request_names()
 {
+    m_roster.names_requested();
     m_connection.DataSend("NAMES " + m_window.channel_name() + CRLF, true);
 }
 

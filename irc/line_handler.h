@@ -32,6 +32,7 @@ private:
     void answer_ping(const IrcLine& line);
     void server_error(const IrcLine& line);
     void names_reply(const IrcLine& line);
+    void end_of_names();
     void announce(const QString& nick, const QString& what);
     void request_names();
     bool to_own_channel(const IrcLine& line) const;

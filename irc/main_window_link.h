@@ -13,6 +13,8 @@ public:
     virtual void set_status(const QString& text) = 0;
     // Rebuilds the participant submenu and count from member_list.
     virtual void sankasya_list() = 0;
+    // Shows the count of member_list alone, while a names reply is still coming.
+    virtual void show_member_count() = 0;
     // Shows the main window owned by the connection window, loading it on first use.
     virtual void show_main() = 0;
     // Hides the main window.

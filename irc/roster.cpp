@@ -20,3 +20,8 @@ void Roster::end_of_names()
 {
     m_list_ended = true;
 }
+
+void Roster::names_requested()
+{
+    m_list_ended = true;
+}

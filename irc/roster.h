@@ -15,6 +15,8 @@ public:
     void names_reply(const QString& names);
     // "366", or a new connection: the next names list starts a new roster.
     void end_of_names();
+    // A NAMES sent: its answer starts a new roster even when the last one never ended.
+    void names_requested();
 
 private:
     SharedMap<int>& m_member_list;

@@ -73,7 +73,7 @@ void FrmMain::Form_Load()
     m_canvas.clear();
     m_state.draw_data.clear();
     sync_scroll_bar(); // the scroll model starts at 1, 1, 1
-    m_menu = std::make_unique<FrmMenu>(m_state, m_pump, *this);
+    m_menu = std::make_unique<FrmMenu>(m_state, *this);
     m_menu->view_Click(2);
     m_menu->pen_Click(0);
     m_menu->pen_width_Click(1);
@@ -175,6 +175,12 @@ void FrmMain::sankasya_list()
 {
     ensure_loaded();
     m_menu->sankasya_list();
+}
+
+void FrmMain::show_member_count()
+{
+    ensure_loaded();
+    m_menu->show_member_count();
 }
 
 void FrmMain::DataSend(const QString& line)

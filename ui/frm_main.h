@@ -46,6 +46,7 @@ public:
     void recv(const QString& nick, const QString& str) override;
     void set_status(const QString& text) override;
     void sankasya_list() override;
+    void show_member_count() override;
     void show_main() override;
     void hide_main() override;
     bool main_visible() const override;

@@ -1,6 +1,6 @@
 #include "frm_menu.h"
 
-#include "event_pump.h"
+#include "fitting_text.h"
 #include "frm_main.h"
 #include "pointer_images.h"
 
@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 static const QString VERSION_TEXT = QStringLiteral("1.21");
 
 // Menu captions treat "&" as a mnemonic mark; names from the network must show it as typed.
@@ -18,8 +20,7 @@ static QString plain_caption(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-FrmMenu::FrmMenu(ModMain& state, EventPump& pump, FrmMain& main)
-    : m_state(state), m_pump(pump), m_main(main)
+FrmMenu::FrmMenu(ModMain& state, FrmMain& main) : m_state(state), m_main(main)
 {
     menu1 = new QMenu(QStringLiteral("メニュー１"));
     menu2 = new QMenu(QStringLiteral("メニュー２"));
@@ -188,22 +189,22 @@ void FrmMenu::view_Click(int index)
     m_main.view_change();
 }
 
+// Built in one go, without letting events run: names replies can hold thousands of names.
 void FrmMenu::sankasya_list()
 {
-    while (sankasya_ary.size() > 1) {
-        delete sankasya_ary.takeLast();
-        m_pump.run_pending();
-    }
     const int count = m_state.member_list.count();
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) {
-            sankasya_ary.append(sankasya->addAction(QString()));
-            sankasya_ary[i]->setEnabled(false);
-        }
-        sankasya_ary[i]->setText(plain_caption(m_state.member_list.value(i)));
-        m_pump.run_pending();
+    sankasya->clear();
+    sankasya_ary.clear();
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        const QString caption =
+            count == 0 ? QStringLiteral("参加者") : plain_caption(m_state.member_list.value(i));
+        sankasya_ary.append(sankasya->addAction(caption));
+        sankasya_ary[i]->setEnabled(false);
     }
-    if (count == 0)
-        sankasya_ary[0]->setText(QStringLiteral("参加者"));
-    m_main.lblNinzu->setText(QString::number(count));
+    show_member_count();
+}
+
+void FrmMenu::show_member_count()
+{
+    set_fitting_text(*m_main.lblNinzu, QString::number(m_state.member_list.count()));
 }

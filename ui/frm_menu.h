@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 
-class EventPump;
 class FrmMain;
 class QAction;
 class QMenu;
@@ -14,7 +13,7 @@ class QMenu;
 class FrmMenu : public QObject
 {
 public:
-    FrmMenu(ModMain& state, EventPump& pump, FrmMain& main);
+    FrmMenu(ModMain& state, FrmMain& main);
     ~FrmMenu() override;
 
     QMenu* menu1; // window menu, over the lower panel
@@ -48,6 +47,8 @@ public:
     void view_Click(int index);
     // Rebuilds the participant submenu and the count from member_list.
     void sankasya_list();
+    // Shows the number of names in member_list in the count label.
+    void show_member_count();
 
 private:
     void Form_Load();
@@ -59,6 +60,5 @@ private:
     void show_pen(int color, bool eraser_pointer);
 
     ModMain& m_state;
-    EventPump& m_pump;
     FrmMain& m_main;
 };

@@ -24,6 +24,8 @@ constexpr int CLIENT_HEIGHT_TWIPS = 3855;
 constexpr int INPUT_MAX_LENGTH = 15;
 constexpr int TIMER_MS = 500;
 constexpr int INTERVALS = 10;
+// The server messages kept: a server may send notices without end before registration ends.
+constexpr int LOG_LINES = 500;
 
 const QString CAPTION = QStringLiteral("テクリチャット接続画面");
 const QString VERSION_WORD = QStringLiteral("　バージョン");
@@ -85,6 +87,7 @@ void frmSock::build_controls()
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setMaximumBlockCount(LOG_LINES);
     chkSave = new QCheckBox(QStringLiteral("絵をファイルに保存する"), this);
     chkSave->setToolTip(QStringLiteral("表示した絵をすべてBMP形式で保存します"));
     Command1 = new QPushButton(QStringLiteral("接　続"), this);

@@ -14,6 +14,7 @@ public:
     void recv(const QString& nick, const QString& str) override { m_reception.recv(nick, str); }
     void set_status(const QString& text) override { statuses.append(text); }
     void sankasya_list() override {}
+    void show_member_count() override {}
     void show_main() override { visible = true; }
     void hide_main() override { visible = false; }
     bool main_visible() const override { return visible; }

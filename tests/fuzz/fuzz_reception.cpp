@@ -1,6 +1,8 @@
 // Drives reception with payloads from changing senders and checks it against a model of the
 // history after every payload: pic_store, pic_sender and pic_time hold exactly the numbers
-// 1..n with the pictures the model filed, and saving never writes outside its folder.
+// 1..n with the pictures the model filed, a picture past the pending limit (small here, so
+// that inputs reach it) is dropped with one status line, and saving never writes outside
+// its folder.
 //
 // Input: one byte for the view count, then events. An event byte e: bits 0-2 the kind,
 // bits 3-4 the sender slot, bits 5-7 seconds the clock moves on. Kinds 0-2 a picture piece
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,6 +36,8 @@ using history::Reception;
 
 // Saving is slow; a handful per input is enough to reach every path.
 constexpr int MAX_SAVES = 8;
+// A few dozen pieces fill it.
+constexpr qsizetype PENDING_LIMIT = 600;
 constexpr QDir::Filters EVERYTHING =
     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
@@ -73,28 +78,44 @@ private:
     size_t m_at = 0;
 };
 
+enum class Outcome
+{
+    None,
+    Filed,
+    Dropped,
+};
+
 // What the history must hold, kept the simplest way.
 struct Model
 {
     QHash<QString, QString> pending;
+    QSet<QString> dropped;
     QList<std::pair<QString, QString>> filed; // picture, sender
 
-    // Whether the payload files a picture.
-    bool recv(const QString& nick, const QString& str)
+    Outcome recv(const QString& nick, const QString& str)
     {
         if (str == QStringLiteral("!DRAW")) {
+            dropped.remove(nick);
             const QString picture = pending.value(nick);
             pending[nick].clear();
             if (picture.isEmpty())
-                return false;
+                return Outcome::None;
             filed.append({picture, nick});
-            return true;
+            return Outcome::Filed;
         }
-        if (str == QStringLiteral("!CLS"))
+        if (str == QStringLiteral("!CLS")) {
+            dropped.remove(nick);
             pending[nick].clear();
-        else if (str.startsWith(u'_'))
+        } else if (str.startsWith(u'_') && !dropped.contains(nick)) {
             pending[nick] += str + u'|';
-        return false;
+            // The limit counts the picture's bytes as kept, in UTF-8.
+            if (pending[nick].toUtf8().size() > PENDING_LIMIT) {
+                pending[nick].clear();
+                dropped.insert(nick);
+                return Outcome::Dropped;
+            }
+        }
+        return Outcome::None;
     }
 };
 
@@ -181,7 +202,8 @@ private:
         const int files_before = saved_files();
         const qsizetype statuses_before = m_statuses;
         m_reception.recv(nick, str);
-        const bool filed = m_model.recv(nick, str);
+        const Outcome outcome = m_model.recv(nick, str);
+        const bool filed = outcome == Outcome::Filed;
         check_history();
         if (filed)
             FUZZ_CHECK(m_views.value() == m_views.max());
@@ -192,7 +214,8 @@ private:
             FUZZ_CHECK(saved_files() == files_before &&
                        m_statuses - statuses_before == (replays(newest_picture()) ? 0 : 1));
         else
-            FUZZ_CHECK(saved_files() == files_before && m_statuses == statuses_before);
+            FUZZ_CHECK(saved_files() == files_before &&
+                       m_statuses - statuses_before == (outcome == Outcome::Dropped ? 1 : 0));
     }
 
     void clear_history()
@@ -233,7 +256,8 @@ private:
                           m_saver,
                           m_clock,
                           [this] { return save_enabled(); },
-                          [this](const QString&) { ++m_statuses; }};
+                          [this](const QString&) { ++m_statuses; },
+                          PENDING_LIMIT};
     Model m_model;
     std::array<QString, 4> m_senders{"alice", "bob", "../x", "con"};
 };

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using history::HistoryViews;
 using history::PictureSaver;
 using history::Reception;
@@ -16,6 +18,39 @@ namespace {
 const QDateTime FILING_TIME(QDate(2024, 3, 5), QTime(9, 4, 56));
 const QString FAILURE_STATUS = QStringLiteral("09:04 受信データ処理に失敗しました");
 const QString DAY_FOLDER = QStringLiteral("20240305");
+const QString TOO_LARGE_STATUS =
+    QStringLiteral("09:04 alice さんの絵が大きすぎるので受け取りませんでした");
+// A stroke piece that takes 400 bytes with its separator: 2,621 of them stay within 1 MiB.
+const QString PIECE = QStringLiteral("_121020") + QStringLiteral("1020").repeated(98);
+
+// "<n> pieces" stands for n copies of PIECE, as events or as the picture they make.
+std::optional<int> piece_count(const QString& text)
+{
+    if (!text.endsWith(QStringLiteral(" pieces")))
+        return std::nullopt;
+    return text.chopped(7).toInt();
+}
+
+QStringList expand_events(const QStringList& events)
+{
+    QStringList expanded;
+    for (const QString& event : events) {
+        const qsizetype blank = event.indexOf(u' ');
+        if (const std::optional<int> n = piece_count(event.mid(blank + 1))) {
+            for (int i = 0; i < *n; ++i)
+                expanded.append(event.left(blank + 1) + PIECE);
+        } else {
+            expanded.append(event);
+        }
+    }
+    return expanded;
+}
+
+QString expand_picture(const QString& picture)
+{
+    const std::optional<int> n = piece_count(picture);
+    return n ? (PIECE + u'|').repeated(*n) : picture;
+}
 } // namespace
 
 class TestReception : public QObject
@@ -27,6 +62,8 @@ private slots:
     void cleanup();
     void files_pictures_data();
     void files_pictures();
+    void oversized_picture_dropped_data();
+    void oversized_picture_dropped();
     void filing_jumps_to_newest_when_scrolled_back();
     void save_failure_keeps_picture_filed();
     void save_switch_is_read_at_each_filing();
@@ -166,6 +203,52 @@ void TestReception::files_pictures()
     const int newest = std::max(m_state.view_count, m_state.pic_store.count());
     QCOMPARE(m_views->max(), newest);
     QCOMPARE(m_views->value(), newest);
+}
+
+void TestReception::oversized_picture_dropped_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("expected_filed"); // "<sender> <picture>"
+    QTest::addColumn<int>("expected_told");
+
+    QTest::newRow("past the limit: dropped, told once, pieces ignored until the end marker")
+        << QStringList{"alice 2622 pieces", "alice 5 pieces", "alice !DRAW", "alice _131020",
+                       "alice !DRAW"}
+        << QStringList{"alice _131020|"} << 1;
+    QTest::newRow("at the limit: filed whole")
+        << QStringList{"alice 2621 pieces", "alice !DRAW"} << QStringList{"alice 2621 pieces"} << 0;
+    QTest::newRow("another sender in between is unaffected")
+        << QStringList{"bob _221428", "alice 2622 pieces", "bob _2212",      "alice 3 pieces",
+                       "bob !DRAW",   "alice !DRAW",       "alice 2 pieces", "alice !DRAW"}
+        << QStringList{"bob _221428|_2212|", "alice 2 pieces"} << 1;
+    QTest::newRow("erase marker ends the drop as well")
+        << QStringList{"alice 2622 pieces", "alice !CLS", "alice _131020", "alice !DRAW"}
+        << QStringList{"alice _131020|"} << 1;
+    QTest::newRow("each oversized picture is dropped and told")
+        << QStringList{"alice 2700 pieces", "alice !DRAW", "alice 2622 pieces", "alice !DRAW"}
+        << QStringList{} << 2;
+}
+
+void TestReception::oversized_picture_dropped()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, expected_filed);
+    QFETCH(int, expected_told);
+    m_save = false;
+
+    run(expand_events(events));
+
+    QStringList filed;
+    for (int n = 1; n <= m_state.pic_store.count(); ++n)
+        filed.append(m_state.pic_sender.value(n) + u' ' + m_state.pic_store.value(n));
+    QStringList expected;
+    for (const QString& picture : expected_filed) {
+        const qsizetype blank = picture.indexOf(u' ');
+        expected.append(picture.left(blank + 1) + expand_picture(picture.mid(blank + 1)));
+    }
+    QCOMPARE(filed, expected);
+    QCOMPARE(m_status, QStringList(expected_told, TOO_LARGE_STATUS));
+    QCOMPARE(m_state.pending_pics.value(QStringLiteral("alice")), QString());
 }
 
 void TestReception::filing_jumps_to_newest_when_scrolled_back()

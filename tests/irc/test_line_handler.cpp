@@ -26,7 +26,9 @@ private slots:
     void privmsg_dropped_before_main_window();
     void arrival_and_departure_data();
     void arrival_and_departure();
-    void names_lines_rebuild_roster();
+    void names_lines_rebuild_roster_at_their_end();
+    void names_request_starts_a_new_list_data();
+    void names_request_starts_a_new_list();
     void line_split_between_reads_data();
     void line_split_between_reads();
     void data_during_handling_waits_its_turn();
@@ -172,19 +174,53 @@ void TestLineHandler::arrival_and_departure()
     QCOMPARE(rig.main.roster_rebuilds, 0);
 }
 
-void TestLineHandler::names_lines_rebuild_roster()
+void TestLineHandler::names_lines_rebuild_roster_at_their_end()
 {
     ConnectionRig rig;
     rig.join();
     rig.feed(":srv 353 me = #tekuri_free :@alice bob\r\n");
     QCOMPARE(rig.member_list.count(), 2);
-    rig.feed(":srv 353 me = #tekuri_free :+carol\r\n:srv 366 me #tekuri_free :End\r\n");
-    QCOMPARE(rig.main.roster_rebuilds, 2);
+    QCOMPARE(rig.main.count_updates, 1);
+    rig.feed(":srv 353 me = #tekuri_free :+carol\r\n");
     QCOMPARE(rig.member_list.count(), 3);
+    QCOMPARE(rig.main.count_updates, 2);
+    QCOMPARE(rig.main.roster_rebuilds, 0);
+
+    rig.feed(":srv 366 me #tekuri_free :End\r\n");
+    QCOMPARE(rig.main.roster_rebuilds, 1);
     QCOMPARE(rig.member_list.value(2), "+carol");
 
     rig.feed(":srv 353 me = #tekuri_free :me\r\n");
     QCOMPARE(rig.member_list.count(), 1);
+    QCOMPARE(rig.main.roster_rebuilds, 1);
+}
+
+void TestLineHandler::names_request_starts_a_new_list_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("someone joins") << QByteArray(":bob!b@h JOIN :#tekuri_free\r\n");
+    QTest::newRow("someone leaves") << QByteArray(":bob!b@h PART #tekuri_free :bye\r\n");
+    QTest::newRow("someone quits") << QByteArray(":bob!b@h QUIT :Quit: bye\r\n");
+    QTest::newRow("server ping") << QByteArray("PING :irc.test\r\n");
+}
+
+// A names answer that never ended must not take in the answer to our next request.
+void TestLineHandler::names_request_starts_a_new_list()
+{
+    QFETCH(QByteArray, line);
+    ConnectionRig rig;
+    rig.join();
+    rig.feed(":srv 353 me = #tekuri_free :alice bob\r\n:srv 353 me = #tekuri_free :carol\r\n");
+
+    rig.socket.feed(line);
+    QVERIFY(rig.socket.sent().contains(NAMES));
+    rig.feed(":srv 353 me = #tekuri_free :me\r\n:srv 353 me = #tekuri_free :dave\r\n");
+    rig.feed(":srv 366 me #tekuri_free :End\r\n");
+
+    QCOMPARE(rig.member_list.count(), 2);
+    QCOMPARE(rig.member_list.value(0), "me");
+    QCOMPARE(rig.member_list.value(1), "dave");
+    QCOMPARE(rig.main.roster_rebuilds, 1);
 }
 
 void TestLineHandler::line_split_between_reads_data()

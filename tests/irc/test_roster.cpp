@@ -50,7 +50,8 @@ void TestRoster::names_reply()
 
 void TestRoster::names_over_several_lines_data()
 {
-    // Each step is one names line, or "366" for the end of a names answer.
+    // Each step is one names line, "366" for the end of a names answer or "NAMES" for a
+    // names request sent.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("roster");
 
@@ -63,6 +64,12 @@ void TestRoster::names_over_several_lines_data()
         << QStringList{"x", "366", "a b", "c d", "366"} << QStringList{"a", "b", "c", "d"};
     QTest::newRow("answer still coming")
         << QStringList{"a", "366", "b c", "d"} << QStringList{"b", "c", "d"};
+    QTest::newRow("answer to a request replaces one that never ended")
+        << QStringList{"a b", "c", "NAMES", "x", "y", "366"} << QStringList{"x", "y"};
+    QTest::newRow("unended answers do not pile up over requests")
+        << QStringList{"a", "NAMES", "b", "NAMES", "c d"} << QStringList{"c", "d"};
+    QTest::newRow("request between ended answers")
+        << QStringList{"a b", "366", "NAMES", "c", "366"} << QStringList{"c"};
 }
 
 void TestRoster::names_over_several_lines()
@@ -74,6 +81,8 @@ void TestRoster::names_over_several_lines()
     for (const QString& step : steps) {
         if (step == u"366")
             collector.end_of_names();
+        else if (step == u"NAMES")
+            collector.names_requested();
         else
             collector.names_reply(step);
     }

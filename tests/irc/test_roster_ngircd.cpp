@@ -47,7 +47,7 @@ void TestRosterNgircd::counts_every_member_of_a_crowd()
     LiveClient client;
     QVERIFY2(client.join(server.port()), qPrintable(client.window.messages.join('\n')));
     QTRY_COMPARE_WITH_TIMEOUT(client.member_list.count(), CROWD + 1, LiveClient::TIMEOUT_MS);
-    QVERIFY2(client.main.roster_rebuilds > 1, "the names should take more than one line");
+    QVERIFY2(client.main.count_updates > 1, "the names should take more than one line");
     QSet<QString> names;
     for (int i = 0; i < client.member_list.count(); ++i)
         names.insert(client.member_list.value(i));

@@ -58,6 +58,7 @@ public:
     void recv(const QString& nick, const QString& str) override { received.append({nick, str}); }
     void set_status(const QString& text) override { statuses.append(text); }
     void sankasya_list() override { ++roster_rebuilds; }
+    void show_member_count() override { ++count_updates; }
     void show_main() override
     {
         visible = true;
@@ -73,6 +74,7 @@ public:
     QList<std::pair<QString, QString>> received;
     QStringList statuses;
     int roster_rebuilds = 0;
+    int count_updates = 0;
     bool visible = false;
 
 private:

@@ -53,6 +53,9 @@ private slots:
     void reusing_a_picture_resends_its_pieces();
     void clipboard_copy_takes_the_view_as_shown();
     void roster_rebuilds_submenu_and_count();
+    void member_count_alone_leaves_the_submenu();
+    void member_count_shows_whole_data();
+    void member_count_shows_whole();
     void quitting_tells_the_lines_left_unsent();
 };
 
@@ -296,6 +299,56 @@ void TestFrmMain::roster_rebuilds_submenu_and_count()
     rig.main.sankasya_list();
     QCOMPARE(captions(menu->sankasya), QStringList{"alice"});
     QCOMPARE(rig.main.lblNinzu->text(), QStringLiteral("1"));
+}
+
+void TestFrmMain::member_count_alone_leaves_the_submenu()
+{
+    MainWindowRig rig;
+    FrmMenu* menu = rig.main.menu();
+    rig.state.member_list.assign(0, "alice");
+    rig.main.sankasya_list();
+    rig.state.member_list.assign(1, "bob");
+    rig.state.member_list.assign(2, "carol");
+    rig.main.show_member_count();
+    QCOMPARE(rig.main.lblNinzu->text(), QStringLiteral("3"));
+    QCOMPARE(captions(menu->sankasya), QStringList{"alice"});
+}
+
+void TestFrmMain::member_count_shows_whole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two digits") << 42;
+    QTest::newRow("three digits") << 999;
+    QTest::newRow("ten thousand") << 10000;
+}
+
+// The count label keeps its place and size; its text is never cut, and is drawn smaller
+// than the panel's text only when that would not fit.
+void TestFrmMain::member_count_shows_whole()
+{
+    QFETCH(int, count);
+    MainWindowRig rig;
+    const QRect place = rig.main.lblNinzu->geometry();
+    for (int i = 0; i < count; ++i)
+        rig.state.member_list.assign(i, QStringLiteral("p%1").arg(i));
+    rig.main.sankasya_list();
+
+    QLabel* label = rig.main.lblNinzu;
+    const QString text = QString::number(count);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(rig.main.menu()->sankasya->actions().size(), count);
+    QCOMPARE(label->geometry(), place);
+    const int room = label->contentsRect().width();
+    QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= room,
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(QFontMetrics(label->font()).horizontalAdvance(text))
+                            .arg(room)));
+    const QFont panel_font = rig.main.picUnder->font();
+    if (QFontMetrics(panel_font).horizontalAdvance(text) <= room)
+        QCOMPARE(QFontInfo(label->font()).pixelSize(), QFontInfo(panel_font).pixelSize());
+    else
+        QVERIFY(QFontInfo(label->font()).pixelSize() < QFontInfo(panel_font).pixelSize());
 }
 
 void TestFrmMain::quitting_tells_the_lines_left_unsent()
