@@ -30,8 +30,7 @@ FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const 
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_state(state), m_sock(sock), m_pump(pump), m_clock(clock), m_views(state),
-      m_saver(program_folder, clock),
+      m_state(state), m_sock(sock), m_clock(clock), m_views(state), m_saver(program_folder, clock),
       m_reception(
           state, m_views, m_saver, clock, [this] { return m_sock.save_checked(); },
           [this](const QString& text) { set_status(text); }),

@@ -126,7 +126,6 @@ private:
 
     ModMain& m_state;
     ConnectionWindow& m_sock;
-    EventPump& m_pump;
     const Clock& m_clock;
     ImageSurface m_canvas;
     history::HistoryViews m_views;
