@@ -156,10 +156,11 @@ private:
         QWidget& other = *m_rig.sock.widget();
         other.show();
         other.activateWindow();
-        QTest::qWaitForWindowActive(&other);
+        const bool away = QTest::qWaitForWindowActive(&other);
         m_main.activateWindow();
-        QTest::qWaitForWindowActive(&m_main);
-        return QStringLiteral("focus elsewhere");
+        const bool back = QTest::qWaitForWindowActive(&m_main);
+        return away && back ? QStringLiteral("focus elsewhere")
+                            : QStringLiteral("focus elsewhere, not moved");
     }
 
     // Mostly on the canvas, with fractions; now and then past an edge or just short of one.

@@ -211,7 +211,8 @@ void TestFrmMainKeys::box_stays_open_while_the_focus_is_elsewhere()
     FrmMain& main = m_rig->main;
     type_into_box("AB");
     if (context_menu) {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, main.txtDraw->mapToGlobal(at));
         QCoreApplication::sendEvent(main.txtDraw, &event);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QApplication::activePopupWidget()->close();
