@@ -1,4 +1,5 @@
 #include "frm_menu.h"
+#include "box_answer.h"
 #include "main_window_rig.h"
 #include "sock_rig.h"
 #include "swatch.h"
@@ -357,18 +358,9 @@ void TestFrmMain::quitting_tells_the_lines_left_unsent()
     rig.main.show_main();
     rig.main.Command1_Click();
     rig.main.Command2_Click();
-    QString asked;
-    QTimer answer;
-    answer.setSingleShot(true);
-    connect(&answer, &QTimer::timeout, [&asked] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked = box->text();
-            box->reject();
-        }
-    });
-    answer.start(0);
+    BoxAnswer answer;
     rig.main.close();
-    QCOMPARE(asked, QStringLiteral("終了してもよろしいですか？\n\nまだ送信していない絵のデータが 2 "
+    QCOMPARE(answer.asked, QStringLiteral("終了してもよろしいですか？\n\nまだ送信していない絵のデータが 2 "
                                    "行あります。終了すると失われます。"));
     QCOMPARE(rig.ends, 0);
 }

@@ -1,3 +1,4 @@
+#include "box_answer.h"
 #include "sock_rig.h"
 
 #include <QApplication>
@@ -262,19 +263,9 @@ void TestFrmSockConnect::quitting_tells_the_lines_left_unsent()
     rig.sock->show();
     for (int i = 0; i < lines; ++i)
         rig.sock->DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
-    QString asked;
-    // A timer of this row alone answers the box, so none outlives it.
-    QTimer answer;
-    answer.setSingleShot(true);
-    connect(&answer, &QTimer::timeout, [&asked] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked = box->text();
-            box->reject();
-        }
-    });
-    answer.start(0);
+    BoxAnswer answer;
     rig.sock->close();
-    QCOMPARE(asked, question);
+    QCOMPARE(answer.asked, question);
     QCOMPARE(rig.sock->isVisible(), lines > 0);
 }
 
