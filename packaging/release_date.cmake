@@ -1,0 +1,31 @@
+# tekuri_release_date(<changelog> <version> <out-var>): the date of the changelog's newest
+# entry as YYYY-MM-DD; fails when that entry is not for <version>, so that the package, the
+# AppStream data and the windows never disagree with the changelog.
+function(tekuri_release_date changelog version out_var)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+    file(READ ${changelog} text)
+    if(NOT text MATCHES "^tekurichat \\(([^)]+)\\)")
+        message(FATAL_ERROR "${changelog}: the first line names no version")
+    endif()
+    if(NOT CMAKE_MATCH_1 STREQUAL version)
+        message(FATAL_ERROR
+            "${changelog}: the newest entry is ${CMAKE_MATCH_1}, the project ${version}")
+    endif()
+    # The first signature line is the newest entry's: " -- name <mail>  Wed, 23 Dec 2026 ...".
+    set(signature "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    if(NOT text MATCHES "${signature}")
+        message(FATAL_ERROR "${changelog}: the newest entry has no signature line")
+    endif()
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    foreach(part day month)
+        string(LENGTH "${${part}}" digits)
+        if(digits EQUAL 1)
+            set(${part} 0${${part}})
+        endif()
+    endforeach()
+    set(${out_var} ${year}-${month}-${day} PARENT_SCOPE)
+endfunction()
