@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString SECTION = QStringLiteral("settei");
+const QString SETTINGS_SECTION = QStringLiteral("settei");
 const QByteArray LINE_END = "\r\n";
 // The reader's buffer holds 260 bytes including the terminating NUL.
 constexpr qsizetype VALUE_LIMIT = 259;
@@ -74,7 +74,7 @@ bool is_same_name(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-Place locate(const QByteArrayList& lines, const QString& key)
+Place locate(const QByteArrayList& lines, const QString& section, const QString& key)
 {
     Place place;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -82,7 +82,7 @@ Place locate(const QByteArrayList& lines, const QString& key)
         if (name && place.header >= 0)
             break;
         if (name) {
-            if (is_same_name(*name, SECTION)) {
+            if (is_same_name(*name, section)) {
                 place.header = i;
                 place.end = i + 1;
             }
@@ -127,12 +127,22 @@ void save_lines(const QString& path, const QByteArrayList& lines)
 
 } // namespace
 
-IniFile::IniFile(const QString& folder) : m_path(QDir(folder).filePath("settei.ini")) {}
+IniFile::IniFile(const QString& folder)
+    : m_path(QDir(folder).filePath("settei.ini")), m_section(SETTINGS_SECTION)
+{
+}
+
+IniFile IniFile::with_section(const QString& section) const
+{
+    IniFile other = *this;
+    other.m_section = section;
+    return other;
+}
 
 QString IniFile::ini_read(const QString& key, const QString& default_value) const
 {
     const QByteArrayList lines = read_lines(m_path).value_or(QByteArrayList{});
-    const Place place = locate(lines, key);
+    const Place place = locate(lines, m_section, key);
     const QByteArray raw =
         place.key >= 0 ? value_of(lines[place.key]) : cp932::encode(default_value);
     QString value = cp932::decode(cut_to_limit(raw)).section(QChar(0), 0, 0);
@@ -144,7 +154,7 @@ void IniFile::ini_write(const QString& key, const QString& value) const
     std::optional<QByteArrayList> lines = read_lines(m_path);
     if (!lines)
         return;
-    const Place place = locate(*lines, key);
+    const Place place = locate(*lines, m_section, key);
     const QByteArray escaped = cp932::encode(QString(value).replace(QStringLiteral("\r\n"), "\t"));
     if (place.key >= 0) {
         QByteArray& line = (*lines)[place.key];
@@ -152,7 +162,7 @@ void IniFile::ini_write(const QString& key, const QString& value) const
     } else if (place.header >= 0) {
         lines->insert(place.end, cp932::encode(key) + '=' + escaped);
     } else {
-        lines->append('[' + cp932::encode(SECTION) + ']');
+        lines->append('[' + cp932::encode(m_section) + ']');
         lines->append(cp932::encode(key) + '=' + escaped);
     }
     save_lines(m_path, *lines);

@@ -9,6 +9,9 @@ class IniFile
 public:
     explicit IniFile(const QString& folder);
 
+    // Another section of the same file, read and written alike.
+    IniFile with_section(const QString& section) const;
+
     // The value under key, or default_value when the file, section or key is missing.
     QString ini_read(const QString& key, const QString& default_value) const;
     // Stores value under key; a failed write is ignored.
@@ -16,4 +19,5 @@ public:
 
 private:
     QString m_path;
+    QString m_section;
 };

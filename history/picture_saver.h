@@ -14,7 +14,7 @@ namespace history {
 class PictureSaver
 {
 public:
-    // base_folder is the program's folder; clock gives the local date and time.
+    // base_folder holds the day folders (see file_places); clock gives the local date and time.
     PictureSaver(const QString& base_folder, const Clock& clock);
 
     // Saves image under a name made from nick; the path written, or nothing on failure.

@@ -7,6 +7,8 @@ namespace {
 constexpr int MAX_PORT = 65535;
 constexpr int MAX_INTERVAL = 10;
 const QString DEFAULT_BETWEEN = QStringLiteral("6");
+const QString PLAIN_PORT = QStringLiteral("6667");
+const QString TLS_PORT = QStringLiteral("6697");
 
 const QString NICK_MESSAGE =
     QStringLiteral("ニックネームを入力してください。\n（半角英数字で、先頭に数字は不可）");
@@ -65,6 +67,15 @@ std::optional<int> port_number(const QString& text)
 bool host_given(const QString& host)
 {
     return !trim_blanks(host).isEmpty();
+}
+
+QString port_for_tls(const QString& port_text, bool tls)
+{
+    if (tls && port_text == PLAIN_PORT)
+        return TLS_PORT;
+    if (!tls && port_text == TLS_PORT)
+        return PLAIN_PORT;
+    return port_text;
 }
 
 bool save_setting(const QString& stored)

@@ -13,7 +13,10 @@ std::optional<QString> refusal(const QString& nick, const QString& channel_word)
 std::optional<int> port_number(const QString& text);
 // Whether the server box names a host at all.
 bool host_given(const QString& host);
-// The stored SAVE value as the check box state; anything but "0" or "1" reads as "0".
+// The port box's text once TLS is switched on or off: the usual port of one becomes the
+// usual port of the other; any other port stays.
+QString port_for_tls(const QString& port_text, bool tls);
+// The stored SAVE or TLS value as the check box state; anything but "0" or "1" reads as "0".
 bool save_setting(const QString& stored);
 // The stored BETWEEN value as an entry "1" to "10"; anything else reads as "6".
 QString between_setting(const QString& stored);

@@ -20,6 +20,7 @@ const QString CLOSED_BY_SERVER = QStringLiteral("サーバが接続を閉じま�
 const QString ALL_SENT = QStringLiteral("データ送信完了");
 const QString SENDING = QStringLiteral("データ送信中...　(残り %1)");
 const QString CONNECTING = QStringLiteral("接続中: ");
+const QString TLS_FAILURE = QStringLiteral("SSL/TLS接続に失敗しました: ");
 // A server that never completes the connection, or never ends our registration, is given up.
 constexpr qint64 CONNECT_TIMEOUT_MS = 30000;
 // How long after the JOIN an error naming the channel still counts as its refusal.
@@ -31,13 +32,14 @@ Connection::Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
                        ConnectionWindowLink& window, const IniFile& settings,
                        SharedMap<int>& member_list)
     : m_socket(socket), m_clock(clock), m_pump(pump), m_window(window), m_settings(settings),
-      m_roster(member_list), m_handler(*this, window, m_roster, clock)
+      m_roster(member_list), m_handler(*this, window, m_roster, clock), m_trust(settings)
 {
     connect(&socket, &LineSocket::connected, this, &Connection::Winsock1_Connect);
     connect(&socket, &LineSocket::closed, this, &Connection::Winsock1_Close);
     connect(&socket, &LineSocket::error, this, &Connection::Winsock1_Error);
     connect(&socket, &LineSocket::dataArrival, this, &Connection::Winsock1_DataArrival);
     connect(&socket, &LineSocket::sendComplete, this, &Connection::Winsock1_SendComplete);
+    connect(&socket, &LineSocket::certificateReceived, this, &Connection::Winsock1_Certificate);
 }
 
 void Connection::set_main_window(MainWindowLink* main_window)
@@ -45,7 +47,7 @@ void Connection::set_main_window(MainWindowLink* main_window)
     m_main = main_window;
 }
 
-void Connection::start_connect(const QString& host, const QString& port_text)
+void Connection::start_connect(const QString& host, const QString& port_text, bool tls)
 {
     m_stat = Stage::Connecting;
     m_flagconnect = false;
@@ -57,9 +59,15 @@ void Connection::start_connect(const QString& host, const QString& port_text)
     m_unread_lines.clear();
     m_roster.end_of_names();
     m_own_prefix.clear();
+    m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);
     if (connect_input::host_given(host) && port) {
-        m_socket.Connect(host, *port);
+        m_host = host;
+        m_port = *port;
+        if (tls)
+            m_socket.ConnectEncrypted(host, *port);
+        else
+            m_socket.Connect(host, *port);
     } else {
         // Like the socket's own failure, this must come after the click has disabled the
         // inputs, or the inputs would stay disabled.
@@ -96,6 +104,8 @@ void Connection::set_own_prefix(const QString& prefix)
 
 void Connection::Timer1_Timer()
 {
+    if (m_asking)
+        return;
     if (m_stat >= Stage::Connecting && m_stat <= Stage::WaitingForMotdEnd &&
         m_clock.elapsed_ms() - m_connect_started_ms >= CONNECT_TIMEOUT_MS) {
         tell_loss(CANNOT_CONNECT);
@@ -184,7 +194,16 @@ void Connection::Winsock1_Error(int, const QString& description)
     const bool was_connected = m_flagconnect;
     m_flagconnect = false;
     if (!m_queue_send_awaited)
-        tell_loss(was_connected ? description : CANNOT_CONNECT);
+        tell_loss(was_connected ? description : refusal(description));
+}
+
+// An encrypted connection fails for more reasons than a wrong name or port: the socket's
+// description says which. An unusable name or port is no such failure.
+QString Connection::refusal(const QString& description) const
+{
+    if (!m_tls || description == CANNOT_CONNECT)
+        return CANNOT_CONNECT;
+    return CANNOT_CONNECT + QStringLiteral("\n\n") + TLS_FAILURE + description;
 }
 
 void Connection::Winsock1_DataArrival()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "certificate_trust.h"
 #include "line_handler.h"
 #include "line_splitter.h"
 #include "roster.h"
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class CertificateQuestion;
 class Clock;
 class ConnectionWindowLink;
 class EventPump;
@@ -44,9 +46,14 @@ public:
     // The main window, or null.
     MainWindowLink* main_window() const { return m_main; }
 
+    // Who is asked about certificates the system does not vouch for; without anyone to ask,
+    // they are refused.
+    void set_certificate_question(CertificateQuestion* question);
+
     // The connect button's part: stage 1, flagconnect cleared, connecting, wait_time 0. An
     // unusable host or port fails like a refused connection once the click has finished.
-    void start_connect(const QString& host, const QString& port_text);
+    // With tls the connection is encrypted, and used once its certificate is trusted.
+    void start_connect(const QString& host, const QString& port_text, bool tls = false);
     // Sends a complete line at once and waits for it (early), or queues it.
     void DataSend(const QString& str, bool early);
     // The 500 ms tick: one registration step or one queue step.
@@ -101,12 +108,15 @@ private:
     void Winsock1_Error(int number, const QString& description);
     void Winsock1_DataArrival();
     void Winsock1_SendComplete();
+    void Winsock1_Certificate(const QStringList& problems, const QString& fingerprint);
 
     void read_lines();
     void send_registration_line(const QString& line, Stage next);
     void open_main_window();
     void queue_step();
     SendEnd send_and_wait(const QString& line);
+    bool ask_trust(const QString& question);
+    QString refusal(const QString& description) const;
     void lose_link(Loss loss, const QString& description);
     qint64 now_seconds() const;
 
@@ -119,6 +129,8 @@ private:
     Roster m_roster;
     LineHandler m_handler;
     LineSplitter m_splitter;
+    CertificateTrust m_trust;
+    CertificateQuestion* m_question = nullptr;
 
     Stage m_stat = Stage::NeverConnected;
     bool m_flagconnect = false;
@@ -129,6 +141,12 @@ private:
     QStringList m_queue;
     // nick!user@host as the server shows us; empty until our JOIN comes back.
     QString m_own_prefix;
+    // The server of the current attempt, and whether it is encrypted.
+    QString m_host;
+    int m_port = 0;
+    bool m_tls = false;
+    // The user is being asked about a certificate; the connect timeout waits.
+    bool m_asking = false;
 
     int m_sends_awaited = 0;
     bool m_queue_send_awaited = false;

@@ -1,8 +1,10 @@
 #include "tcp_line_socket.h"
 
+#include "certificate_report.h"
 #include "cp932.h"
 
 #include <QMetaObject>
+#include <QSslConfiguration>
 
 namespace {
 constexpr int MIN_PORT = 1;
@@ -11,20 +13,69 @@ constexpr int MAX_PORT = 65535;
 
 TcpLineSocket::TcpLineSocket(QObject* parent) : LineSocket(parent)
 {
-    // After abort() the socket reports nothing more but its disconnected() and errors.
-    connect(&m_socket, &QTcpSocket::connected, this, &LineSocket::connected);
-    connect(&m_socket, &QTcpSocket::disconnected, this, &TcpLineSocket::on_disconnected);
-    connect(&m_socket, &QTcpSocket::readyRead, this, &LineSocket::dataArrival);
-    connect(&m_socket, &QTcpSocket::bytesWritten, this, &TcpLineSocket::on_bytes_written);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLineSocket::on_error);
+    watch(m_plain);
+    watch(m_tls);
+    // An encrypted connection is the client's only once its certificate is trusted.
+    connect(&m_plain, &QTcpSocket::connected, this, &LineSocket::connected);
+    connect(&m_tls, &QSslSocket::encrypted, this, &TcpLineSocket::on_encrypted);
+    // The TLS socket reports plain bytes written once they are encrypted, before they are sent.
+    connect(&m_plain, &QTcpSocket::bytesWritten, this, &TcpLineSocket::on_bytes_written);
+    connect(&m_tls, &QSslSocket::encryptedBytesWritten, this, &TcpLineSocket::on_bytes_written);
+    m_tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // The handshake ends whatever the check finds, so that the client decides on the findings
+    // and the fingerprint before anything is sent or handed over.
+    m_tls.setPeerVerifyMode(QSslSocket::QueryPeer);
+}
+
+void TcpLineSocket::trust_authorities(const QList<QSslCertificate>& authorities)
+{
+    QSslConfiguration configuration = m_tls.sslConfiguration();
+    // A list of its own ends the loading of the system's certificates on demand.
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
+    m_tls.setSslConfiguration(configuration);
+}
+
+// After abort() a socket reports nothing but its disconnected() and errors.
+void TcpLineSocket::watch(QTcpSocket& socket)
+{
+    const auto current = [this, &socket] { return &socket == m_socket; };
+    connect(&socket, &QTcpSocket::disconnected, this, [this, current] {
+        if (current())
+            on_disconnected();
+    });
+    connect(&socket, &QTcpSocket::readyRead, this, [this, current] {
+        if (current())
+            on_ready_read();
+    });
+    connect(&socket, &QTcpSocket::errorOccurred, this,
+            [this, current](QAbstractSocket::SocketError socket_error) {
+                if (current())
+                    on_error(socket_error);
+            });
 }
 
 void TcpLineSocket::Connect(const QString& remote_host, int remote_port)
 {
+    if (start(remote_host, remote_port, m_plain))
+        m_plain.connectToHost(remote_host, quint16(remote_port));
+}
+
+void TcpLineSocket::ConnectEncrypted(const QString& remote_host, int remote_port)
+{
+    if (!start(remote_host, remote_port, m_tls))
+        return;
+    m_awaiting_trust = true;
+    m_tls.connectToHostEncrypted(remote_host, quint16(remote_port));
+}
+
+// Drops any earlier connection and makes socket the current one; false, with an error
+// queued, when the target cannot be used.
+bool TcpLineSocket::start(const QString& remote_host, int remote_port, QTcpSocket& socket)
+{
     Close();
     if (remote_host.isEmpty()) {
         fail_later(QAbstractSocket::HostNotFoundError, QStringLiteral("No host name given"));
-        return;
+        return false;
     }
     if (remote_port < MIN_PORT || remote_port > MAX_PORT) {
         fail_later(QAbstractSocket::SocketAddressNotAvailableError,
@@ -32,19 +83,31 @@ void TcpLineSocket::Connect(const QString& remote_host, int remote_port)
                        .arg(remote_port)
                        .arg(MIN_PORT)
                        .arg(MAX_PORT));
-        return;
+        return false;
     }
+    m_socket = &socket;
     m_active = true;
-    m_socket.connectToHost(remote_host, quint16(remote_port));
+    return true;
+}
+
+void TcpLineSocket::TrustCertificate()
+{
+    if (!m_active || !m_awaiting_trust || !m_tls.isEncrypted())
+        return;
+    m_awaiting_trust = false;
+    emit connected();
+    // Bytes that came while the certificate waited raised no event the client saw.
+    if (m_active && m_tls.bytesAvailable() > 0)
+        emit dataArrival();
 }
 
 std::optional<QString> TcpLineSocket::SendData(const QString& text)
 {
-    if (!m_active || m_socket.state() != QAbstractSocket::ConnectedState)
+    if (!m_active || m_awaiting_trust || m_socket->state() != QAbstractSocket::ConnectedState)
         return QStringLiteral("The connection is not open");
     const QByteArray bytes = cp932::encode(text);
-    if (m_socket.write(bytes) != bytes.size())
-        return m_socket.errorString();
+    if (m_socket->write(bytes) != bytes.size())
+        return m_socket->errorString();
     m_sending = true;
     return std::nullopt;
 }
@@ -52,29 +115,50 @@ std::optional<QString> TcpLineSocket::SendData(const QString& text)
 QByteArray TcpLineSocket::GetData()
 {
     // A socket the server closed has nothing left to read.
-    if (!m_socket.isReadable())
+    if (m_awaiting_trust || !m_socket->isReadable())
         return {};
-    return m_socket.readAll();
+    return m_socket->readAll();
 }
 
 void TcpLineSocket::Close()
 {
     ++m_generation;
     stop();
-    m_socket.abort();
+    m_socket->abort();
+}
+
+void TcpLineSocket::on_encrypted()
+{
+    if (!m_active)
+        return;
+    emit certificateReceived(certificate_report::problems(m_tls.sslHandshakeErrors()),
+                             certificate_report::fingerprint(m_tls.peerCertificate()));
+}
+
+void TcpLineSocket::on_ready_read()
+{
+    if (!m_awaiting_trust)
+        emit dataArrival();
 }
 
 void TcpLineSocket::on_disconnected()
 {
     if (!m_active)
         return;
+    // A server that will not speak TLS often just hangs up: the attempt failed.
+    if (m_awaiting_trust) {
+        stop();
+        emit error(int(QAbstractSocket::SslHandshakeFailedError),
+                   QStringLiteral("The server closed the connection during the TLS handshake"));
+        return;
+    }
     stop();
     emit closed();
 }
 
 void TcpLineSocket::on_bytes_written()
 {
-    if (!m_active || !m_sending || m_socket.bytesToWrite() > 0)
+    if (!m_active || !m_sending || bytes_unsent() > 0)
         return;
     m_sending = false;
     emit sendComplete();
@@ -90,7 +174,7 @@ void TcpLineSocket::on_error(QAbstractSocket::SocketError socket_error)
     if (!m_active)
         return;
     stop();
-    emit error(int(socket_error), m_socket.errorString());
+    emit error(int(socket_error), m_socket->errorString());
 }
 
 void TcpLineSocket::fail_later(QAbstractSocket::SocketError socket_error,
@@ -106,8 +190,16 @@ void TcpLineSocket::fail_later(QAbstractSocket::SocketError socket_error,
         Qt::QueuedConnection);
 }
 
+// Encrypted bytes wait in the TLS socket's own buffer once it has taken the plain ones.
+qint64 TcpLineSocket::bytes_unsent() const
+{
+    const qint64 encrypted = m_socket == &m_tls ? m_tls.encryptedBytesToWrite() : 0;
+    return m_socket->bytesToWrite() + encrypted;
+}
+
 void TcpLineSocket::stop()
 {
     m_active = false;
     m_sending = false;
+    m_awaiting_trust = false;
 }

@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "caption_font.h"
 #include "confirm_quit.h"
 #include "connection_window.h"
 #include "frm_menu.h"
@@ -15,10 +16,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 static const QString TITLE = QStringLiteral("テクリチャット");
+static const QString READY_TEXT = QStringLiteral("絵を描いて送信ボタンを押してください");
+static const QString NO_STAMP_FONT_TEXT = QStringLiteral("IPAゴシックなし、字の形が人と違うことも");
 constexpr int CLIENT_WIDTH = 285;
 constexpr int CLIENT_HEIGHT = 276;
 constexpr int TICK_MS = 20;
@@ -40,8 +48,12 @@ FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const 
     setWindowTitle(TITLE);
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     build_controls();
+    fit_caption_font(*this, {{Command1, {Command1->text()}},
+                             {Command2, {Command2->text()}},
+                             {lblStat, {READY_TEXT, NO_STAMP_FONT_TEXT}}});
     qApp->installEventFilter(this);
     m_views.on_scroll_changed = [this] { sync_scroll_bar(); };
+    ask_attention = [this] { QApplication::alert(this); };
 }
 
 FrmMain::~FrmMain()
@@ -64,10 +76,7 @@ void FrmMain::Form_Load()
     setWindowTitle(m_sock.channel_name() + QStringLiteral(" - ") + TITLE);
     lblMyName->setText(m_sock.own_nick());
     lblMyName->adjustSize();
-    // Without the stamp font this client's stamps may look different to the others.
-    lblStat->setText(StampFont::shared().pinned()
-                         ? QStringLiteral("絵を描いて送信ボタンを押してください")
-                         : QStringLiteral("IPAゴシックなし、字の形が人と違うことも"));
+    lblStat->setText(StampFont::shared().pinned() ? READY_TEXT : NO_STAMP_FONT_TEXT);
     lblNinzu->setText(QStringLiteral("1"));
     m_canvas.clear();
     m_state.draw_data.clear();
@@ -83,9 +92,13 @@ void FrmMain::Form_Load()
 void FrmMain::show_main()
 {
     ensure_loaded();
-    if (!isVisible())
+    const bool placing = !isVisible();
+    if (placing)
         center_over_owner();
     show();
+    // Some desktops frame a window as it shows.
+    if (placing)
+        keep_on_screen();
     raise();
     activateWindow();
 }
@@ -94,6 +107,34 @@ void FrmMain::center_over_owner()
 {
     const QRect owner = m_sock.widget()->frameGeometry();
     move(owner.center() - QPoint(width() / 2, height() / 2));
+    keep_on_screen();
+}
+
+// Until the desktop has framed the window, the connection window's frame stands in for its own.
+QRect FrmMain::expected_frame() const
+{
+    if (frameGeometry() != geometry())
+        return frameGeometry();
+    const QWidget* owner = m_sock.widget();
+    const QRect frame = owner->frameGeometry();
+    const QRect client = owner->geometry();
+    return geometry().adjusted(frame.left() - client.left(), frame.top() - client.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// Up as far as the window must move to end above the screen's lower edge, its title bar
+// never above the top.
+void FrmMain::keep_on_screen()
+{
+    const QScreen* shown_on = screen();
+    if (!shown_on)
+        return;
+    const QRect area = shown_on->availableGeometry();
+    const QRect frame = expected_frame();
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    // By the difference: before the frame is known, a position is the client area's.
+    if (top != frame.top())
+        move(pos() + QPoint(0, top - frame.top()));
 }
 
 void FrmMain::hide_main()
@@ -120,6 +161,15 @@ void FrmMain::hideEvent(QHideEvent* event)
 {
     m_capture.end_stroke();
     QWidget::hideEvent(event);
+}
+
+// A one-pixel line in the gap around the canvas tells it from a blank history view.
+void FrmMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    const QRect canvas(picDraw->mapTo(this, QPoint(0, 0)), picDraw->size());
+    painter.drawRect(canvas.adjusted(-1, -1, 0, 0));
 }
 
 void FrmMain::changeEvent(QEvent* event)
@@ -160,8 +210,12 @@ bool FrmMain::pointer_inside_panel() const
 void FrmMain::recv(const QString& nick, const QString& str)
 {
     ensure_loaded();
+    const int filed = m_state.pic_store.count();
     m_reception.recv(nick, str);
     repaint_views();
+    // The own drawing is filed through here too; only someone else's picture is news.
+    if (m_state.pic_store.count() > filed && nick != own_nick())
+        ask_attention();
 }
 
 void FrmMain::set_status(const QString& text)
@@ -224,6 +278,8 @@ void FrmMain::view_change()
     VScroll1->resize(VScroll1->width(), layout.scroll_bar_height);
     picUnder->move(picUnder->x(), layout.panel_top);
     setFixedSize(width(), layout.window_height);
+    keep_on_screen();
+    update();
     m_views.view_change();
     repaint_views();
 }
@@ -282,6 +338,7 @@ void FrmMain::sync_scroll_bar()
 {
     const QSignalBlocker blocker(VScroll1);
     VScroll1->setRange(m_views.min(), m_views.max());
+    VScroll1->setPageStep(m_state.view_count);
     VScroll1->setValue(m_views.value());
     repaint_views();
 }

@@ -30,6 +30,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class QWheelEvent;
 class Swatch;
 
 // The drawing window: history views, canvas, buttons, status line and participant count.
@@ -77,6 +78,9 @@ public:
     const history::HistoryViews& views() const { return m_views; }
     int tick_count() const { return m_tick_count; }
 
+    // Asks the desktop to draw the user's eye to this window; a picture was filed.
+    std::function<void()> ask_attention;
+
     QList<ImageView*> picView;
     QScrollBar* VScroll1;
     QWidget* picUnder;
@@ -98,6 +102,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build_controls();
@@ -111,6 +116,7 @@ private:
     bool picUnder_event(QEvent* event);
     void picView_MouseDown(int index, int button);
     bool key_preview(QKeyEvent* event);
+    bool history_wheel(QWheelEvent* event);
     bool input_method_preview(QInputMethodEvent* event);
     bool txtDraw_event(QEvent* event);
     bool focus_moved_within_window(Qt::FocusReason reason) const;
@@ -123,6 +129,8 @@ private:
     void repaint_views();
     void show_failure();
     void center_over_owner();
+    QRect expected_frame() const;
+    void keep_on_screen();
 
     ModMain& m_state;
     ConnectionWindow& m_sock;
@@ -138,4 +146,6 @@ private:
     std::unique_ptr<FrmMenu> m_menu;
     bool m_loaded = false;
     int m_tick_count = 0;
+    // Wheel steps short of a whole notch.
+    int m_wheel_rest = 0;
 };

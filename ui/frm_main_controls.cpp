@@ -34,9 +34,18 @@ void FrmMain::build_controls()
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(history::SCROLL_BAR_LEFT, 0, history::SCROLL_BAR_WIDTH, 128);
     VScroll1->setRange(1, 1);
+    VScroll1->setSingleStep(1);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
         m_views.set_value(value);
         repaint_views();
+    });
+    // The page step sizes the thumb to the views' share of the history; a click in the
+    // trough still moves one picture.
+    connect(VScroll1, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd)
+            VScroll1->setSliderPosition(VScroll1->value() + 1);
+        else if (action == QAbstractSlider::SliderPageStepSub)
+            VScroll1->setSliderPosition(VScroll1->value() - 1);
     });
     build_panel();
 }

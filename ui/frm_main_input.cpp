@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
@@ -26,7 +28,20 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
         return key_preview(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::InputMethod)
         return input_method_preview(static_cast<QInputMethodEvent*>(event));
+    if (event->type() == QEvent::Wheel && (widget == VScroll1 || picView.contains(widget)))
+        return history_wheel(static_cast<QWheelEvent*>(event));
     return false;
+}
+
+// One picture per notch over the views and their scroll bar; a fine-grained wheel or touchpad
+// adds up its steps to notches.
+bool FrmMain::history_wheel(QWheelEvent* event)
+{
+    m_wheel_rest += event->angleDelta().y();
+    const int notches = m_wheel_rest / QWheelEvent::DefaultDeltasPerStep;
+    m_wheel_rest -= notches * QWheelEvent::DefaultDeltasPerStep;
+    VScroll1->setValue(VScroll1->value() - notches);
+    return true;
 }
 
 bool FrmMain::key_preview(QKeyEvent* event)

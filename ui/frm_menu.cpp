@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-static const QString VERSION_TEXT = QStringLiteral("1.21");
+static const QString VERSION_TEXT = QStringLiteral(TEKURICHAT_VERSION);
 
 // Menu captions treat "&" as a mnemonic mark; names from the network must show it as typed.
 static QString plain_caption(QString text)

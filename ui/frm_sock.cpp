@@ -1,8 +1,10 @@
 #include "frm_sock.h"
 
+#include "caption_font.h"
 #include "confirm_quit.h"
 #include "connect_input.h"
 #include "mod_main.h"
+#include "trust_box.h"
 #include "twips.h"
 
 #include <QCheckBox>
@@ -29,7 +31,7 @@ constexpr int LOG_LINES = 500;
 
 const QString CAPTION = QStringLiteral("テクリチャット接続画面");
 const QString VERSION_WORD = QStringLiteral("　バージョン");
-const QString VERSION = QStringLiteral("1.21");
+const QString VERSION = QStringLiteral(TEKURICHAT_VERSION);
 const QString DEFAULT_SERVER = QStringLiteral("localhost");
 
 void place(QWidget* widget, int left, int top, int width, int height)
@@ -47,6 +49,16 @@ QLineEdit* line_edit(QWidget* parent, const QString& tool_tip, int max_length)
     return edit;
 }
 
+// The first of the boxes still empty, or the first box when all are filled.
+QLineEdit* first_to_fill(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        if (box->text().isEmpty())
+            return box;
+    }
+    return *boxes.begin();
+}
+
 } // namespace
 
 frmSock::frmSock(const QString& settings_folder, LineSocket& socket, const Clock& clock,
@@ -57,9 +69,12 @@ frmSock::frmSock(const QString& settings_folder, LineSocket& socket, const Clock
       m_connection(socket, clock, pump, *this, m_settings, modMain().member_list)
 {
     m_connection.set_main_window(main_window);
+    m_connection.set_certificate_question(this);
     build_controls();
     place_controls();
     Form_Load();
+    fit_caption_font(*this, fixed_captions());
+    first_to_fill({txtServer, txtNick, txtChannel})->setFocus();
 }
 
 void frmSock::build_controls()
@@ -83,6 +98,12 @@ void frmSock::build_controls()
     cmbBetween->setToolTip(
         QStringLiteral("データ大量送信による強制切断を防ぐためには、値を大きくしてください。"));
     Label7 = new QLabel(QStringLiteral("秒"), this);
+    chkTLS = new QCheckBox(QStringLiteral("SSL/TLS"), this);
+    chkTLS->setToolTip(
+        QStringLiteral("暗号化して接続し、サーバの証明書を確かめます（ふつうのポートは6697）"));
+    connect(chkTLS, &QCheckBox::clicked, this, [this](bool tls) {
+        txtPort->setText(connect_input::port_for_tls(txtPort->text(), tls));
+    });
     Label4 = new QLabel(QStringLiteral("サーバメッセージ"), this);
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
@@ -111,6 +132,7 @@ void frmSock::place_controls()
     place(Label6, 4200, 1290, 795, 195);
     place(cmbBetween, 5010, 1230, 735, 300);
     place(Label7, 5790, 1290, 255, 195);
+    place(chkTLS, 2160, 1260, 1095, 255);
     place(Label4, 120, 1440, 1815, 195);
     place(Text1, 120, 1680, 6135, 1695);
     place(chkSave, 120, 3480, 2235, 255);
@@ -118,6 +140,21 @@ void frmSock::place_controls()
     setFixedSize(CLIENT_WIDTH_TWIPS / TWIPS_PER_PIXEL, CLIENT_HEIGHT_TWIPS / TWIPS_PER_PIXEL);
     if (const QScreen* shown_on = screen())
         move(shown_on->availableGeometry().center() - rect().center());
+}
+
+QList<Caption> frmSock::fixed_captions() const
+{
+    QStringList intervals;
+    for (int i = 0; i < cmbBetween->count(); ++i)
+        intervals.append(cmbBetween->itemText(i));
+    QList<Caption> captions{{txtChHead, {txtChHead->text()}},
+                            {cmbBetween, intervals},
+                            {chkSave, {chkSave->text()}},
+                            {chkTLS, {chkTLS->text()}},
+                            {Command1, {Command1->text()}}};
+    for (QLabel* label : {Label1, Label3, Label2, Label5, Label6, Label7, Label4})
+        captions.append({label, {label->text()}});
+    return captions;
 }
 
 void frmSock::Form_Load()
@@ -131,6 +168,8 @@ void frmSock::Form_Load()
     txtChannel->setText(m_settings.ini_read(QStringLiteral("CHANNEL"), QStringLiteral("free")));
     chkSave->setChecked(
         connect_input::save_setting(m_settings.ini_read(QStringLiteral("SAVE"), "0")));
+    chkTLS->setChecked(
+        connect_input::save_setting(m_settings.ini_read(QStringLiteral("TLS"), "0")));
     cmbBetween->setCurrentText(
         connect_input::between_setting(m_settings.ini_read(QStringLiteral("BETWEEN"), "6")));
 }
@@ -143,7 +182,7 @@ void frmSock::Command1_Click()
     }
     Timer1->start(TIMER_MS);
     Text1->clear();
-    m_connection.start_connect(txtServer->text(), txtPort->text());
+    m_connection.start_connect(txtServer->text(), txtPort->text(), chkTLS->isChecked());
     enable_change(false);
     write_settings();
 }
@@ -157,6 +196,8 @@ void frmSock::write_settings()
     m_settings.ini_write(QStringLiteral("SAVE"),
                          chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.ini_write(QStringLiteral("BETWEEN"), cmbBetween->currentText());
+    m_settings.ini_write(QStringLiteral("TLS"),
+                         chkTLS->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmSock::set_main_window(MainWindowLink* main_window)
@@ -190,6 +231,7 @@ void frmSock::enable_change(bool ena)
     txtPort->setEnabled(ena);
     txtServer->setEnabled(ena);
     cmbBetween->setEnabled(ena);
+    chkTLS->setEnabled(ena);
 }
 
 void frmSock::set_window_visible(bool visible)
@@ -262,6 +304,11 @@ void frmSock::disconnect()
 QWidget* frmSock::widget()
 {
     return this;
+}
+
+bool frmSock::trust_certificate(const QString& question)
+{
+    return ask_trust(this, windowTitle(), question);
 }
 
 void frmSock::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "caption_font.h"
+#include "certificate_question.h"
 #include "connection.h"
 #include "connection_window.h"
 #include "connection_window_link.h"
@@ -24,7 +26,10 @@ class QTimer;
 
 // The connection window: server, port, nickname, channel and interval inputs, the server
 // messages during registration, and the owner of the IRC connection and its 500 ms timer.
-class frmSock : public QDialog, public ConnectionWindowLink, public ConnectionWindow
+class frmSock : public QDialog,
+                public ConnectionWindowLink,
+                public ConnectionWindow,
+                public CertificateQuestion
 {
     Q_OBJECT
 
@@ -64,6 +69,9 @@ public:
     void disconnect() override;
     QWidget* widget() override;
 
+    // Asks the user in a box of this window whether to trust a server's certificate.
+    bool trust_certificate(const QString& question) override;
+
     QLabel* Label1;
     QLineEdit* txtServer;
     QLabel* Label3;
@@ -76,6 +84,7 @@ public:
     QLabel* Label6;
     QComboBox* cmbBetween;
     QLabel* Label7;
+    QCheckBox* chkTLS;
     QLabel* Label4;
     QPlainTextEdit* Text1;
     QCheckBox* chkSave;
@@ -90,6 +99,7 @@ protected:
 private:
     void build_controls();
     void place_controls();
+    QList<Caption> fixed_captions() const;
     void Form_Load();
     void Command1_Click();
     void write_settings();

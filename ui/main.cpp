@@ -1,8 +1,10 @@
 #include "event_pump.h"
+#include "file_places.h"
 #include "frm_main.h"
 #include "frm_sock.h"
 #include "mod_main.h"
 #include "program_icon.h"
+#include "qt_translations.h"
 #include "tcp_line_socket.h"
 #include "x11_pointer_speed.h"
 
@@ -14,8 +16,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     app.setWindowIcon(program_icon());
-    // Settings and saved pictures live beside the program.
-    const QString folder = QCoreApplication::applicationDirPath();
+    install_qt_japanese(app);
+    const FilePlaces places = file_places(QCoreApplication::applicationDirPath());
     SystemClock clock;
     QtEventPump pump;
     TcpLineSocket socket;
@@ -24,9 +26,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<FrmMain> main_window;
 
     startup(modMain(), [&] {
-        sock = std::make_unique<frmSock>(folder, socket, clock, pump, nullptr);
+        sock = std::make_unique<frmSock>(places.settings, socket, clock, pump, nullptr);
         main_window = std::make_unique<FrmMain>(modMain(), *sock, pump, clock, pointer_speed,
-                                                folder, [&] { sock->close(); });
+                                                places.pictures, [&] { sock->close(); });
         sock->set_main_window(main_window.get());
         sock->show();
     });

@@ -1,13 +1,20 @@
 #include "program_icon.h"
 
 #include <QPainter>
-#include <QPixmap>
 
-QIcon program_icon()
+namespace {
+
+// The icon is laid out on this grid and scaled to the size asked for.
+constexpr qreal GRID = 32;
+// The sizes a window manager picks from; 32 is the size the drawing was made for.
+constexpr int WINDOW_SIZES[] = {16, 32, 48, 64};
+
+} // namespace
+
+void paint_program_icon(QPainter& painter, int size)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    painter.save();
+    painter.scale(size / GRID, size / GRID);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 255), 1));
     painter.setBrush(Qt::white);
@@ -17,5 +24,22 @@ QIcon program_icon()
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(QColor(240, 224, 0));
     painter.drawPolygon(QPolygonF({{22, 21}, {29, 14}, {31, 16}, {24, 23}, {21, 24}}));
-    return QIcon(pixmap);
+    painter.restore();
+}
+
+QImage program_icon_image(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint_program_icon(painter, size);
+    return image;
+}
+
+QIcon program_icon()
+{
+    QIcon icon;
+    for (const int size : WINDOW_SIZES)
+        icon.addPixmap(QPixmap::fromImage(program_icon_image(size)));
+    return icon;
 }

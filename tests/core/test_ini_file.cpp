@@ -46,6 +46,7 @@ class TestIniFile : public QObject
 private slots:
     void read_and_write_data();
     void read_and_write();
+    void sections_of_one_file_are_kept_apart();
 };
 
 void TestIniFile::read_and_write_data()
@@ -159,6 +160,27 @@ void TestIniFile::read_and_write()
 
     QCOMPARE(value, expected);
     QCOMPARE(read_all(path), after);
+}
+
+void TestIniFile::sections_of_one_file_are_kept_apart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const IniFile settings(dir.path());
+    const IniFile trusted = settings.with_section("trusted");
+
+    settings.ini_write("NICK", "a");
+    trusted.ini_write("irc.example:6697", "AA:01");
+    trusted.ini_write("NICK", "b");
+    settings.ini_write("TLS", "1");
+
+    QCOMPARE(settings.ini_read("NICK", "default"), "a");
+    QCOMPARE(trusted.ini_read("nick", "default"), "b");
+    QCOMPARE(trusted.ini_read("IRC.example:6697", "default"), "AA:01");
+    QCOMPARE(settings.ini_read("irc.example:6697", "default"), "default");
+    QCOMPARE(read_all(dir.filePath("settei.ini")),
+             QByteArray("[settei]\r\nNICK=a\r\nTLS=1\r\n[trusted]\r\nirc.example:6697=AA:01\r\n"
+                        "NICK=b\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)

@@ -38,7 +38,7 @@ bool complete_bmp(const QString& path)
 } // namespace
 
 const QString TekuriClient::CONNECT_TITLE =
-    QStringLiteral("テクリチャット接続画面　バージョン1.21");
+    QStringLiteral("テクリチャット接続画面　バージョン" TEKURICHAT_VERSION);
 
 TekuriClient::TekuriClient(ClientSetup setup)
     : m_setup(std::move(setup)), m_screen(m_setup.scale), m_x(m_screen)
@@ -62,9 +62,12 @@ bool TekuriClient::start()
         return fail(m_screen.failure());
     if (!m_x.add_to_keymap(m_setup.typed_extras))
         return fail(m_x.failure());
-    const QString program = QDir(m_dir.path()).filePath(QStringLiteral("tekurichat"));
-    if (!QFile::copy(QStringLiteral(TEKURICHAT_PATH), program))
-        return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));
+    QString program = m_setup.program;
+    if (program.isEmpty()) {
+        program = QDir(m_dir.path()).filePath(QStringLiteral("tekurichat"));
+        if (!QFile::copy(QStringLiteral(TEKURICHAT_PATH), program))
+            return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));
+    }
     if (!write_settings())
         return fail(QStringLiteral("cannot write settei.ini"));
     QProcessEnvironment environment = m_screen.environment();
@@ -89,8 +92,8 @@ bool TekuriClient::join()
 
 bool TekuriClient::write_settings()
 {
-    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("settei.ini")));
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(QDir(settings_folder()).filePath(QStringLiteral("settei.ini")));
+    if (!QDir().mkpath(settings_folder()) || !file.open(QIODevice::WriteOnly))
         return false;
     // The nickname and the channel word are left for the test to type.
     const QString text = QStringLiteral("[settei]\r\nSERVER=%1\r\nPORT=%2\r\nSAVE=%3\r\n"
@@ -100,6 +103,16 @@ bool TekuriClient::write_settings()
                              .arg(m_setup.save ? 1 : 0)
                              .arg(m_setup.interval);
     return file.write(text.toLatin1()) > 0;
+}
+
+QString TekuriClient::settings_folder() const
+{
+    return m_setup.settings_folder.isEmpty() ? m_dir.path() : m_setup.settings_folder;
+}
+
+QString TekuriClient::pictures_folder() const
+{
+    return m_setup.pictures_folder.isEmpty() ? m_dir.path() : m_setup.pictures_folder;
 }
 
 bool TekuriClient::type_in_and_connect()
@@ -163,12 +176,15 @@ bool TekuriClient::dismiss_message_box()
            fail(m_x.failure());
 }
 
-QImage TekuriClient::sample_message_box(const QString& text)
+QImage TekuriClient::sample_message_box(const QString& text, bool trust_box)
 {
     const QStringList before = m_x.visible_windows(exact(CONNECT_TITLE));
     QProcess sample;
     sample.setProcessEnvironment(m_screen.environment());
-    sample.start(QStringLiteral(SAMPLE_MESSAGE_BOX_PATH), {CONNECT_TITLE, text});
+    QStringList arguments{CONNECT_TITLE, text};
+    if (trust_box)
+        arguments << QStringLiteral("trust");
+    sample.start(QStringLiteral(SAMPLE_MESSAGE_BOX_PATH), arguments);
     QString box;
     const bool shown = QTest::qWaitFor(
         [&] {
@@ -264,7 +280,7 @@ QImage TekuriClient::grab_view(int index)
 QStringList TekuriClient::saved_pictures() const
 {
     QStringList found;
-    const QDir dir(m_dir.path());
+    const QDir dir(pictures_folder());
     for (const QString& day : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir folder(dir.filePath(day));
         for (const QString& file :

@@ -26,6 +26,11 @@ struct ClientSetup
     int scale = 1;
     // Variables added to the program's environment, an input method's for one.
     QProcessEnvironment environment = {};
+    // An installed program to run where it lies instead of a copy of the build's, and the
+    // folders it keeps its settings and pictures in; the client's own folder when empty.
+    QString program = {};
+    QString settings_folder = {};
+    QString pictures_folder = {};
 };
 
 // One テクリチャット process on its own X screen, run from a temporary folder that holds a
@@ -57,8 +62,8 @@ public:
     // Closes the open message box with its OK button (Enter).
     bool dismiss_message_box();
     // A photograph of the warning box with this text, as Qt draws it on this screen; the
-    // program's box must look exactly like it.
-    QImage sample_message_box(const QString& text);
+    // program's box must look exactly like it. With trust_box, the certificate question's.
+    QImage sample_message_box(const QString& text, bool trust_box = false);
 
     // The top-left screen pixel of canvas pixel (x, y); panel points likewise. Qt on X11
     // rounds pointer positions to whole logical pixels, so at a scale of 2 the other three
@@ -82,6 +87,8 @@ public:
     bool wait_saved(int count, int timeout_ms = TIMEOUT_MS);
 
     XDriver& x() { return m_x; }
+    // The client's own temporary folder.
+    QString folder() const { return m_dir.path(); }
     const ClientSetup& setup() const { return m_setup; }
     const QString& connection_window() const { return m_connection_window; }
     const QString& main_window() const { return m_main_window; }
@@ -94,6 +101,8 @@ private:
     QPoint on_screen(QPoint in_window) const;
     bool fail(const QString& why);
     bool write_settings();
+    QString settings_folder() const;
+    QString pictures_folder() const;
     QString message_box();
     QImage settled_grab(const QString& window);
 

@@ -175,6 +175,14 @@ QImage XDriver::grab()
     return QImage::fromData(*output, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
+std::optional<QString> XDriver::clipboard_text()
+{
+    const auto output = run(QStringLiteral(READ_CLIPBOARD_PATH), {});
+    if (!output)
+        return std::nullopt;
+    return QString::fromUtf8(*output);
+}
+
 std::optional<QByteArray> XDriver::run(const QString& program, const QStringList& arguments,
                                        int timeout_ms)
 {

@@ -49,6 +49,8 @@ public:
     bool add_to_keymap(const QString& characters);
     // A photograph of the whole screen; a null image on failure.
     QImage grab();
+    // The text a program on this screen put on the clipboard; nothing on failure.
+    std::optional<QString> clipboard_text();
     const QString& failure() const { return m_failure; }
 
 private:

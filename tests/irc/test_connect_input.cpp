@@ -19,6 +19,8 @@ private slots:
     void refusal();
     void port_number_data();
     void port_number();
+    void port_for_tls_data();
+    void port_for_tls();
     void stored_settings_data();
     void stored_settings();
 };
@@ -92,6 +94,29 @@ void TestConnectInput::port_number()
     QFETCH(QString, text);
     QFETCH(int, port);
     QCOMPARE(connect_input::port_number(text).value_or(-1), port);
+}
+
+void TestConnectInput::port_for_tls_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("usual port, switched on") << "6667" << true << "6697";
+    QTest::newRow("usual TLS port, switched off") << "6697" << false << "6667";
+    QTest::newRow("usual TLS port, switched on") << "6697" << true << "6697";
+    QTest::newRow("usual port, switched off") << "6667" << false << "6667";
+    QTest::newRow("a port of the user's own stays") << "7000" << true << "7000";
+    QTest::newRow("with blanks it is the user's own") << " 6667" << true << " 6667";
+    QTest::newRow("empty stays empty") << "" << true << "";
+}
+
+void TestConnectInput::port_for_tls()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, tls);
+    QFETCH(QString, after);
+    QCOMPARE(connect_input::port_for_tls(before, tls), after);
 }
 
 void TestConnectInput::stored_settings_data()

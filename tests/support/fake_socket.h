@@ -18,6 +18,19 @@ public:
         m_open = false;
         m_unread.clear();
     }
+    void ConnectEncrypted(const QString& remote_host, int remote_port) override
+    {
+        m_journal.append(
+            QStringLiteral("socket connect tls %1:%2").arg(remote_host).arg(remote_port));
+        ++m_connects;
+        m_open = false;
+        m_unread.clear();
+    }
+    void TrustCertificate() override
+    {
+        m_journal.append(QStringLiteral("socket trust"));
+        accept();
+    }
     std::optional<QString> SendData(const QString& text) override
     {
         if (m_next_failure) {
@@ -60,6 +73,11 @@ public:
     // Bytes that come in while a DataArrival handler runs: a real socket raises no second
     // event for them.
     void arrive_quietly(const QByteArray& bytes) { m_unread.append(bytes); }
+    // The TLS handshake is done: the server showed this certificate.
+    void show_certificate(const QStringList& problems, const QString& fingerprint)
+    {
+        emit certificateReceived(problems, fingerprint);
+    }
     // The last send has been written.
     void complete_send() { emit sendComplete(); }
     // The next SendData is refused with description.

@@ -63,7 +63,10 @@ bool NgircdServer::start()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
 
-    m_port = free_loopback_port();
+    if (m_port == 0)
+        m_port = free_loopback_port();
+    if (m_options.tls && m_tls_port == 0)
+        m_tls_port = free_loopback_port();
     const QString config_path = dir.filePath(QStringLiteral("ngircd.conf"));
     QFile config_file(config_path);
     if (!config_file.open(QIODevice::WriteOnly) || config_file.write(config().toUtf8()) < 0)
@@ -78,9 +81,19 @@ bool NgircdServer::start()
                     QString::fromLocal8Bit(check.readAll()));
 
     const std::optional<QString> failure = m_process.start_listening(
-        ngircd_program(), {QStringLiteral("-n"), QStringLiteral("-f"), config_path}, m_port,
+        ngircd_program(), {QStringLiteral("-n"), QStringLiteral("-f"), config_path}, ports(),
         START_TIMEOUT_MS);
     return failure ? fail(*failure) : true;
+}
+
+QList<quint16> NgircdServer::ports() const
+{
+    return m_options.tls ? QList<quint16>{m_port, m_tls_port} : QList<quint16>{m_port};
+}
+
+bool NgircdServer::stop()
+{
+    return m_process.stop(START_TIMEOUT_MS) || fail(QStringLiteral("ngircd ignored SIGTERM"));
 }
 
 bool NgircdServer::wait_linked(int timeout_ms)
@@ -128,6 +141,15 @@ QString NgircdServer::config() const
                 .arg(m_options.require_auth_ping ? "yes" : "no");
     if (!m_options.cloak_host.isEmpty())
         text += QStringLiteral("CloakHost = %1\n").arg(m_options.cloak_host);
+    // Without DH parameters, ngircd built with GnuTLS makes its own at start, which is slow.
+    if (m_options.tls)
+        text += QStringLiteral("[SSL]\n"
+                               "CertFile = %1\n"
+                               "KeyFile = %2\n"
+                               "DHFile = %3\n"
+                               "Ports = %4\n")
+                    .arg(m_options.tls->files.certificate, m_options.tls->files.key,
+                         m_options.tls->dh_parameters, QString::number(m_tls_port));
     if (m_options.link) {
         text += QStringLiteral("[Server]\n"
                                "Name = %1\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server_process.h"
+#include "test_certificates.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -25,9 +26,11 @@ struct NgircdOptions
     bool require_auth_ping = false;
     // Must contain a dot; linked servers need different names.
     QString name = QStringLiteral("irc.test.local");
-    std::optional<LinkPeer> link;
+    std::optional<LinkPeer> link = {};
     // Shown as every client's host in place of its address; empty for the address.
     QString cloak_host = {};
+    // Also listen for TLS clients, on tls_port(), with this certificate.
+    std::optional<ServerTls> tls = {};
 };
 
 // A real ngircd on 127.0.0.1 and a free port, running from start() until destruction.
@@ -41,11 +44,16 @@ public:
     // Whether the ngircd program is installed; tests skip without it.
     static bool available();
     // Starts the server and waits until it accepts connections; false with failure() set.
+    // After stop() it starts again on the same ports.
     bool start();
+    // Shuts the server down (SIGTERM); false when it had to be killed.
+    bool stop();
     // Waits until the link is up: the server counts two servers in its network.
     bool wait_linked(int timeout_ms = 5000);
     // The port clients and the linked peer connect to.
     quint16 port() const { return m_port; }
+    // The port for TLS clients; 0 without TLS.
+    quint16 tls_port() const { return m_tls_port; }
     // The server's name, the prefix of its own lines.
     const QString& name() const { return m_options.name; }
     // Why start() failed, with the server's output.
@@ -53,12 +61,14 @@ public:
 
 private:
     QString config() const;
+    QList<quint16> ports() const;
     bool fail(const QString& why);
 
     NgircdOptions m_options;
     QTemporaryDir m_dir;
     ServerProcess m_process;
     quint16 m_port = 0;
+    quint16 m_tls_port = 0;
     QString m_failure;
 };
 

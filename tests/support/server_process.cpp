@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PROBE_TIMEOUT_MS = 100;
@@ -38,15 +40,28 @@ ServerProcess::~ServerProcess()
     m_process.waitForFinished(KILL_TIMEOUT_MS);
 }
 
+bool ServerProcess::stop(int timeout_ms)
+{
+    m_process.terminate();
+    if (m_process.waitForFinished(timeout_ms))
+        return true;
+    m_process.kill();
+    m_process.waitForFinished(timeout_ms);
+    return false;
+}
+
 std::optional<QString> ServerProcess::start_listening(const QString& program,
-                                                      const QStringList& arguments, quint16 port,
-                                                      int timeout_ms)
+                                                      const QStringList& arguments,
+                                                      const QList<quint16>& ports, int timeout_ms)
 {
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(timeout_ms))
         return QStringLiteral("cannot run %1: %2").arg(program, m_process.errorString());
     const bool up = QTest::qWaitFor(
-        [&] { return m_process.state() != QProcess::Running || accepts_connections(port); },
+        [&] {
+            return m_process.state() != QProcess::Running ||
+                   std::all_of(ports.begin(), ports.end(), accepts_connections);
+        },
         timeout_ms);
     if (!up || m_process.state() != QProcess::Running)
         return QStringLiteral("%1 did not come up:\n%2")

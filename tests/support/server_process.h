@@ -17,10 +17,13 @@ public:
     ServerProcess();
     ~ServerProcess();
 
-    // Starts program; nothing when it accepts connections on port within timeout_ms, else
-    // why not (with what it printed).
+    // Starts program; nothing when it accepts connections on every one of its loopback ports
+    // within timeout_ms, else why not (with what it printed).
     std::optional<QString> start_listening(const QString& program, const QStringList& arguments,
-                                           quint16 port, int timeout_ms);
+                                           const QList<quint16>& ports, int timeout_ms);
+    // Stops the program as its operator would (SIGTERM), killing it when it will not end
+    // within timeout_ms; false when it had to be killed.
+    bool stop(int timeout_ms);
     QProcess& process() { return m_process; }
 
 private:

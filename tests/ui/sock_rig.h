@@ -20,7 +20,7 @@
 
 namespace sock_rig {
 
-const QString TITLE = QStringLiteral("テクリチャット接続画面　バージョン1.21");
+const QString TITLE = QStringLiteral("テクリチャット接続画面　バージョン" TEKURICHAT_VERSION);
 const QString NICK_MESSAGE =
     QStringLiteral("ニックネームを入力してください。\n（半角英数字で、先頭に数字は不可）");
 const QString CHANNEL_MESSAGE = QStringLiteral("チャンネルを入力してください。\n（半角英数字で）");
@@ -73,10 +73,10 @@ inline QList<bool> input_states(const frmSock& sock)
 {
     return {sock.Command1->isEnabled(), sock.txtChannel->isEnabled(), sock.txtNick->isEnabled(),
             sock.txtPort->isEnabled(),  sock.txtServer->isEnabled(),  sock.cmbBetween->isEnabled(),
-            sock.chkSave->isEnabled()};
+            sock.chkTLS->isEnabled(),   sock.chkSave->isEnabled()};
 }
 
-const QList<bool> ALL_ENABLED{true, true, true, true, true, true, true};
-const QList<bool> CONNECTING{false, false, false, false, false, false, true};
+const QList<bool> ALL_ENABLED{true, true, true, true, true, true, true, true};
+const QList<bool> CONNECTING{false, false, false, false, false, false, false, true};
 
 } // namespace sock_rig

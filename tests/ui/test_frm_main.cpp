@@ -117,7 +117,7 @@ void TestFrmMain::window_menu_lists_every_command()
     const QStringList expected{"常に最前面",  "参加者一覧>", "履歴表示数>", "履歴クリア",
                                "バージョン>", "-",           "切断"};
     QCOMPARE(captions(menu->menu1), expected);
-    QCOMPARE(menu->version_num->text(), QStringLiteral("1.21"));
+    QCOMPARE(menu->version_num->text(), QStringLiteral(TEKURICHAT_VERSION));
     QVERIFY(!menu->version_num->isEnabled());
     QCOMPARE(captions(menu->sankasya), QStringList{"参加者"});
     QVERIFY(!menu->sankasya_ary[0]->isEnabled());

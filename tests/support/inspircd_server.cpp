@@ -20,7 +20,7 @@ QString inspircd_program()
 
 } // namespace
 
-InspircdServer::InspircdServer(InspircdOptions options) : m_options(options) {}
+InspircdServer::InspircdServer(InspircdOptions options) : m_options(std::move(options)) {}
 
 bool InspircdServer::available()
 {
@@ -41,6 +41,8 @@ bool InspircdServer::start()
                                           QFile::ReadOther | QFile::ExeOther);
     if (m_port == 0)
         m_port = free_loopback_port();
+    if (m_options.tls && m_tls_port == 0)
+        m_tls_port = free_loopback_port();
     const QString config_path = dir.filePath(QStringLiteral("inspircd.conf"));
     QFile config_file(config_path);
     QFile motd(dir.filePath(QStringLiteral("inspircd.motd")));
@@ -60,19 +62,18 @@ bool InspircdServer::start()
         program = QStringLiteral("setpriv");
     }
     const std::optional<QString> failure =
-        m_process.start_listening(program, arguments, m_port, START_TIMEOUT_MS);
+        m_process.start_listening(program, arguments, ports(), START_TIMEOUT_MS);
     return failure ? fail(*failure) : true;
+}
+
+QList<quint16> InspircdServer::ports() const
+{
+    return m_options.tls ? QList<quint16>{m_port, m_tls_port} : QList<quint16>{m_port};
 }
 
 bool InspircdServer::stop()
 {
-    QProcess& process = m_process.process();
-    process.terminate();
-    if (process.waitForFinished(START_TIMEOUT_MS))
-        return true;
-    process.kill();
-    process.waitForFinished(START_TIMEOUT_MS);
-    return fail(QStringLiteral("inspircd ignored SIGTERM"));
+    return m_process.stop(START_TIMEOUT_MS) || fail(QStringLiteral("inspircd ignored SIGTERM"));
 }
 
 QString InspircdServer::config() const
@@ -92,6 +93,14 @@ QString InspircdServer::config() const
                        "<files motd=\"%2\">\n")
             .arg(m_port)
             .arg(dir.filePath(QStringLiteral("inspircd.motd")));
+    if (m_options.tls)
+        text += QStringLiteral("<module name=\"ssl_gnutls\">\n"
+                               "<sslprofile name=\"tekuri\" provider=\"gnutls\" certfile=\"%1\" "
+                               "keyfile=\"%2\" dhfile=\"%3\">\n"
+                               "<bind address=\"127.0.0.1\" port=\"%4\" type=\"clients\" "
+                               "sslprofile=\"tekuri\">\n")
+                    .arg(m_options.tls->files.certificate, m_options.tls->files.key,
+                         m_options.tls->dh_parameters, QString::number(m_tls_port));
     if (m_options.wait_pong)
         text += QStringLiteral("<module name=\"conn_waitpong\">\n"
                                "<waitpong sendsnotice=\"no\" killonbadreply=\"yes\">\n");

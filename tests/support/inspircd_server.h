@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server_process.h"
+#include "test_certificates.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -9,6 +10,8 @@ struct InspircdOptions
 {
     // Load conn_waitpong: registration waits until the client answers the server's PING.
     bool wait_pong = false;
+    // Also listen for TLS clients, on tls_port(), with this certificate.
+    std::optional<ServerTls> tls = {};
 };
 
 // A real InspIRCd on 127.0.0.1 and a free port, running from start() until destruction.
@@ -28,16 +31,20 @@ public:
     // "ERROR :Closing link" before it closes the connections.
     bool stop();
     quint16 port() const { return m_port; }
+    // The port for TLS clients; 0 without TLS.
+    quint16 tls_port() const { return m_tls_port; }
     // Why start() failed, with the server's output.
     const QString& failure() const { return m_failure; }
 
 private:
     QString config() const;
+    QList<quint16> ports() const;
     bool fail(const QString& why);
 
     InspircdOptions m_options;
     QTemporaryDir m_dir;
     ServerProcess m_process;
     quint16 m_port = 0;
+    quint16 m_tls_port = 0;
     QString m_failure;
 };

@@ -1,0 +1,184 @@
+#include "frm_menu.h"
+#include "main_window_rig.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int NOTCH = QWheelEvent::DefaultDeltasPerStep;
+
+void file_pictures(MainWindowRig& rig, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        rig.main.recv("bob", "_121020");
+        rig.main.recv("bob", "!DRAW");
+    }
+}
+
+void wheel(QWidget* widget, int delta)
+{
+    const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(inside, widget->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+QStyleOptionSlider slider_option(const QScrollBar& bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    return option;
+}
+
+QRect part(const QScrollBar& bar, QStyle::SubControl control)
+{
+    const QStyleOptionSlider option = slider_option(bar);
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
+}
+
+} // namespace
+
+// The history's scroll bar, the wheel over the views, and the sign given when a picture is
+// filed.
+class TestFrmMainHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrolling_moves_one_picture_data();
+    void scrolling_moves_one_picture();
+    void thumb_shows_the_share_in_view_data();
+    void thumb_shows_the_share_in_view();
+    void attention_for_others_pictures_data();
+    void attention_for_others_pictures();
+};
+
+// Ten pictures in three views: the value runs from 3 to 10, starting at the newest.
+void TestFrmMainHistory::scrolling_moves_one_picture_data()
+{
+    QTest::addColumn<bool>("from_oldest");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("trough above the thumb") << false << QStringList{"trough up"} << 9;
+    QTest::newRow("trough below the thumb") << true << QStringList{"trough down"} << 4;
+    QTest::newRow("three trough clicks") << false << QStringList(3, "trough up") << 7;
+    QTest::newRow("wheel up over the top view") << false << QStringList{"wheel 0 1"} << 9;
+    QTest::newRow("wheel up over the lowest view") << false << QStringList{"wheel 2 1"} << 9;
+    QTest::newRow("wheel down over a view") << true << QStringList{"wheel 1 -1"} << 4;
+    QTest::newRow("three notches at once") << false << QStringList{"wheel 1 3"} << 7;
+    QTest::newRow("half notches add up")
+        << false << QStringList{"wheel 0 0.5", "wheel 0 0.5", "wheel 0 0.5"} << 9;
+    QTest::newRow("wheel over the scroll bar") << false << QStringList{"wheel bar 1"} << 9;
+    QTest::newRow("wheel stops at the oldest") << true << QStringList{"wheel 0 2"} << 3;
+}
+
+void TestFrmMainHistory::scrolling_moves_one_picture()
+{
+    QFETCH(bool, from_oldest);
+    QFETCH(QStringList, steps);
+    QFETCH(int, value);
+    MainWindowRig rig;
+    file_pictures(rig, 10);
+    QScrollBar* bar = rig.main.VScroll1;
+    QCOMPARE(bar->value(), 10);
+    if (from_oldest)
+        bar->setValue(3);
+    for (const QString& step : steps) {
+        const QStringList words = step.split(u' ');
+        if (words[0] == "trough") {
+            const QRect page = part(*bar, words[1] == "up" ? QStyle::SC_ScrollBarSubPage
+                                                           : QStyle::SC_ScrollBarAddPage);
+            QVERIFY(!page.isEmpty());
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, page.center());
+        } else {
+            QWidget* over =
+                words[1] == "bar" ? static_cast<QWidget*>(bar) : rig.main.picView[words[1].toInt()];
+            wheel(over, qRound(words[2].toDouble() * NOTCH));
+        }
+    }
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(rig.main.views().value(), value);
+}
+
+void TestFrmMainHistory::thumb_shows_the_share_in_view_data()
+{
+    QTest::addColumn<int>("views");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<double>("share");
+
+    QTest::newRow("empty history") << 3 << 0 << 1.0;
+    QTest::newRow("fewer pictures than views") << 3 << 2 << 1.0;
+    QTest::newRow("as many as views") << 3 << 3 << 1.0;
+    QTest::newRow("twice the views") << 3 << 6 << 0.5;
+    QTest::newRow("a long history") << 3 << 12 << 0.25;
+    QTest::newRow("one view of four") << 1 << 4 << 0.25;
+    QTest::newRow("five views of ten") << 5 << 10 << 0.5;
+}
+
+void TestFrmMainHistory::thumb_shows_the_share_in_view()
+{
+    QFETCH(int, views);
+    QFETCH(int, pictures);
+    QFETCH(double, share);
+    MainWindowRig rig;
+    rig.main.menu()->views[views - 1]->trigger();
+    file_pictures(rig, pictures);
+    const QScrollBar& bar = *rig.main.VScroll1;
+    const double groove = part(bar, QStyle::SC_ScrollBarGroove).height();
+    const double thumb = part(bar, QStyle::SC_ScrollBarSlider).height();
+    QVERIFY2(qAbs(thumb / groove - share) < 0.02,
+             qPrintable(QStringLiteral("thumb %1 of %2 px").arg(thumb).arg(groove)));
+}
+
+void TestFrmMainHistory::attention_for_others_pictures_data()
+{
+    QTest::addColumn<QStringList>("lines"); // "nick text", "send" for the own send button
+    QTest::addColumn<int>("asked");
+
+    QTest::newRow("someone's picture") << QStringList{"bob _121020", "bob !DRAW"} << 1;
+    QTest::newRow("two pictures, two signs")
+        << QStringList{"bob _121020", "bob !DRAW", "carol _131428", "carol !DRAW"} << 2;
+    QTest::newRow("pieces not yet ended") << QStringList{"bob _121020", "bob _131428"} << 0;
+    QTest::newRow("an end with nothing drawn") << QStringList{"bob !DRAW"} << 0;
+    QTest::newRow("erased before its end")
+        << QStringList{"bob _121020", "bob !CLS", "bob !DRAW"} << 0;
+    QTest::newRow("chat text") << QStringList{"bob hello"} << 0;
+    QTest::newRow("the own picture") << QStringList{"send"} << 0;
+}
+
+void TestFrmMainHistory::attention_for_others_pictures()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, asked);
+    MainWindowRig rig;
+    int asks = 0;
+    rig.main.ask_attention = [&asks] { ++asks; };
+    for (const QString& line : lines) {
+        if (line == "send") {
+            const int filed = rig.state.pic_store.count();
+            rig.state.draw_data = QStringLiteral("_121020");
+            rig.main.Command1_Click();
+            QCOMPARE(rig.state.pic_store.count(), filed + 1);
+        } else {
+            rig.main.recv(line.section(u' ', 0, 0), line.section(u' ', 1));
+        }
+    }
+    QCOMPARE(asks, asked);
+}
+
+QTEST_MAIN(TestFrmMainHistory)
+#include "test_frm_main_history.moc"
