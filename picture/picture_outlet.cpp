@@ -15,6 +15,15 @@ void PictureOutlet::send_chunks(const QString& data)
         send_chunk(payload);
 }
 
+void PictureOutlet::append_whole(QString& data, const QString& segment, int limit)
+{
+    if (!data.isEmpty() && data.size() + segment.size() > limit) {
+        send_chunks(data);
+        data.clear();
+    }
+    data += segment;
+}
+
 int PictureOutlet::payload_budget() const
 {
     return picture::payload_budget(line_room());

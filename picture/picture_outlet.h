@@ -22,6 +22,9 @@ public:
     void send_chunk(const QString& payload);
     // Sends the buffer as one chunk, or as several where it passes the payload budget.
     void send_chunks(const QString& data);
+    // Appends a segment that must stay whole, sending the buffer first when the segment would
+    // take it past limit characters.
+    void append_whole(QString& data, const QString& segment, int limit);
     // The longest payload a chunk may have now.
     int payload_budget() const;
 };

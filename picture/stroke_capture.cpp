@@ -102,13 +102,7 @@ void StrokeCapture::Command2_Click()
 // A header at the last point, in a new chunk when it would take this one past the budget.
 void StrokeCapture::start_stroke()
 {
-    const QString head = header(m_last_x, m_last_y);
-    QString& data = m_state.draw_data;
-    if (!data.isEmpty() && data.size() + head.size() > m_outlet.payload_budget()) {
-        m_outlet.send_chunks(data);
-        data.clear();
-    }
-    data += head;
+    m_outlet.append_whole(m_state.draw_data, header(m_last_x, m_last_y), m_outlet.payload_budget());
     m_canvas.set_pen_width(pen_width());
     m_canvas.plot_point(m_last_x, m_last_y, pen_color());
 }

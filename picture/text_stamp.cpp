@@ -83,12 +83,7 @@ void TextStamp::stamp(const QString& text)
     m_canvas.set_current_xy(picture::round_coordinate(click_x), picture::round_coordinate(click_y));
     m_canvas.print_text(picture::as_received(text));
     const QString segment = picture::text_segment(m_state.cur_color, click_x, click_y, text);
-    QString& data = m_state.draw_data;
     // A stamp that does not fit the room left goes whole into the next chunk.
-    const int limit = std::min(picture::CHUNK_LIMIT - 1, m_outlet.payload_budget());
-    if (!data.isEmpty() && data.size() + segment.size() > limit) {
-        m_outlet.send_chunks(data);
-        data.clear();
-    }
-    data += segment;
+    m_outlet.append_whole(m_state.draw_data, segment,
+                          std::min(picture::CHUNK_LIMIT - 1, m_outlet.payload_budget()));
 }
