@@ -34,6 +34,12 @@ bool is_error_numeric(const QString& command)
            command.at(2).isDigit();
 }
 
+// What the user reads when the server turns us away.
+QString refusal(const IrcLine& line)
+{
+    return REGISTRATION_FAILED + line.middle + u' ' + line.trailing;
+}
+
 bool in_stages(Stage stat, Stage first, Stage last)
 {
     return stat >= first && stat <= last;
@@ -55,12 +61,10 @@ LineOutcome LineHandler::handle(const IrcLine& line)
     if (in_stages(stat, Stage::Connecting, Stage::WaitingForMotdEnd) &&
         check_registration(line) == LineOutcome::DropArrival)
         return LineOutcome::DropArrival;
-    if (stat == Stage::Registered && line.command == u"ERROR") {
-        m_connection.tell_loss(REGISTRATION_FAILED + line.middle + u' ' + line.trailing);
-        return LineOutcome::DropArrival;
-    }
-    if (refuses_join(line)) {
-        m_connection.tell_loss(REGISTRATION_FAILED + line.middle + u' ' + line.trailing);
+    // Past the end of the MOTD the server can still turn us away: an ERROR, or an error
+    // answering our JOIN.
+    if ((stat == Stage::Registered && line.command == u"ERROR") || refuses_join(line)) {
+        m_connection.tell_loss(refusal(line));
         return LineOutcome::DropArrival;
     }
     // Many servers hold registration until their PING is answered.
@@ -85,7 +89,7 @@ LineOutcome LineHandler::check_registration(const IrcLine& line)
     // 422 (no message of the day) ends registration on servers without one.
     const bool end_of_motd = line.command == u"376" || line.command == u"422";
     if (line.command == u"ERROR" || (line.command.startsWith(u'4') && !end_of_motd)) {
-        m_window.show_warning(REGISTRATION_FAILED + line.middle + u' ' + line.trailing);
+        m_window.show_warning(refusal(line));
         m_connection.close_socket();
         m_window.enable_change(true);
         m_connection.clear_queue();
