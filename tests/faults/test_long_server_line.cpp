@@ -3,24 +3,11 @@
 
 #include "connection_rig.h"
 #include "live_client.h"
+#include "memory_in_use.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-
-#include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TEKURI_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEKURI_ASAN 1
-#endif
-#endif
-#ifdef TEKURI_ASAN
-// From the sanitizer runtime; gcc ships no header for it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -30,17 +17,6 @@ constexpr qsizetype MEGABYTE = 1024 * 1024;
 const QByteArray BEFORE = ":a!u@h PRIVMSG #tekuri_free :_121020\r\n";
 const QByteArray LONG_LINE_START = ":b!u@h PRIVMSG #tekuri_free :_12";
 const QByteArray AFTER = "\r\n:c!u@h PRIVMSG #tekuri_free :_131020\r\nPING :still\r\n";
-
-// Bytes of heap in use.
-qint64 heap_in_use()
-{
-#ifdef TEKURI_ASAN
-    return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-#endif
-}
 
 // Feeds megabytes of picture digits in arrivals of the given size, without a line break.
 void feed_long_line(FakeSocket& socket, qsizetype total, qsizetype arrival)
