@@ -1,8 +1,8 @@
+#include "entries_below.h"
 #include "file_places.h"
 #include "read_only_folder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,18 +38,6 @@ private:
     const char* m_name;
     std::optional<QByteArray> m_before;
 };
-
-// Every entry below folder, as paths relative to it.
-QStringList entries_below(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(folder).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
-}
 
 } // namespace
 

@@ -1,9 +1,9 @@
+#include "entries_below.h"
 #include "image_surface.h"
 #include "manual_clock.h"
 #include "picture_saver.h"
 #include "read_only_folder.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,17 +24,6 @@ QImage sample_image(QRgb color)
     return surface.image();
 }
 
-// Every entry below folder, as paths relative to it.
-QStringList tree(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(folder).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
-}
 } // namespace
 
 class TestPictureSaver : public QObject
@@ -103,7 +92,7 @@ void TestPictureSaver::names_folder_and_file()
     const std::optional<QString> path = saver.save(sample_image(qRgb(255, 0, 0)), nick);
 
     QCOMPARE(path, std::optional<QString>(m_base + u'/' + expected));
-    QCOMPARE(tree(m_base), (QStringList{expected.section(u'/', 0, 0), expected}));
+    QCOMPARE(entries_below(m_base), (QStringList{expected.section(u'/', 0, 0), expected}));
 }
 
 void TestPictureSaver::saved_file_is_24_bit_and_pixel_identical()
@@ -157,7 +146,7 @@ void TestPictureSaver::hostile_nickname_writes_nothing()
 
     const PictureSaver saver(m_base, m_clock);
     QCOMPARE(saver.save(sample_image(qRgb(0, 0, 0)), nick), std::nullopt);
-    QCOMPARE(tree(m_dir->path()), QStringList{"program"});
+    QCOMPARE(entries_below(m_dir->path()), QStringList{"program"});
 }
 
 void TestPictureSaver::plain_file_in_place_of_folder_fails()
@@ -178,7 +167,7 @@ void TestPictureSaver::missing_program_folder_fails()
     const QString missing = m_dir->filePath(QStringLiteral("gone/program"));
     QCOMPARE(PictureSaver(missing, m_clock).save(sample_image(0), QStringLiteral("alice")),
              std::nullopt);
-    QCOMPARE(tree(m_dir->path()), QStringList{"program"});
+    QCOMPARE(entries_below(m_dir->path()), QStringList{"program"});
 }
 
 void TestPictureSaver::read_only_folder_fails()
@@ -193,7 +182,7 @@ void TestPictureSaver::read_only_folder_fails()
         path = PictureSaver(m_base, m_clock).save(sample_image(0), QStringLiteral("alice"));
     }
     QCOMPARE(path, std::nullopt);
-    QCOMPARE(tree(m_base), QStringList{"20240305"});
+    QCOMPARE(entries_below(m_base), QStringList{"20240305"});
 }
 
 QTEST_MAIN(TestPictureSaver)
