@@ -1,36 +1,14 @@
+#include "line_socket_checks.h"
 #include "tcp_line_socket.h"
 
-#include <QSignalSpy>
-#include <QTcpServer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
 
-constexpr int TIMEOUT_MS = 5000;
-
-// The client socket's five events, recorded.
-struct Events
-{
-    explicit Events(LineSocket& socket)
-        : connected(&socket, &LineSocket::connected), closed(&socket, &LineSocket::closed),
-          data_arrival(&socket, &LineSocket::dataArrival), error(&socket, &LineSocket::error),
-          send_complete(&socket, &LineSocket::sendComplete)
-    {
-    }
-
-    qsizetype total() const
-    {
-        return connected.count() + closed.count() + data_arrival.count() + error.count() +
-               send_complete.count();
-    }
-
-    QSignalSpy connected;
-    QSignalSpy closed;
-    QSignalSpy data_arrival;
-    QSignalSpy error;
-    QSignalSpy send_complete;
-};
+using line_socket_checks::Events;
+using line_socket_checks::TIMEOUT_MS;
 
 // Connects the client to a loopback server and hands back the server's end.
 QTcpSocket* connect_pair(QTcpServer& server, TcpLineSocket& client, Events& events)
@@ -143,27 +121,7 @@ void TestTcpLineSocket::signals_send_complete_once_all_is_written()
     QTcpSocket* peer = connect_pair(server, client, events);
     QVERIFY(peer);
 
-    // Larger than the few MiB the kernel buffers, so that the write is done in parts.
-    const QString text(16 << 20, u'f');
-    qsizetype received = 0;
-    qsizetype received_at_complete = -1;
-    connect(&client, &LineSocket::sendComplete, this,
-            [&] { received_at_complete = received + peer->bytesAvailable(); });
-    QCOMPARE(client.SendData(text), std::nullopt);
-    QCOMPARE(events.send_complete.count(), 0);
-
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            received += peer->readAll().size();
-            return received == text.size() && events.send_complete.count() > 0;
-        },
-        TIMEOUT_MS));
-    QCOMPARE(events.send_complete.count(), 1);
-    // Had it come after the first part, the server would not have had any bytes yet.
-    QVERIFY(received_at_complete > 0);
-
-    QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
-    QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);
+    line_socket_checks::send_complete_once_all_is_sent(client, events, *peer);
 }
 
 void TestTcpLineSocket::server_close_is_closed_not_error()

@@ -1,8 +1,8 @@
+#include "line_socket_checks.h"
 #include "tcp_line_socket.h"
 #include "test_certificates.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int TIMEOUT_MS = 5000;
+using line_socket_checks::Events;
+using line_socket_checks::TIMEOUT_MS;
 // Long enough for bytes the server wrote to reach the client over loopback.
 constexpr int SETTLE_MS = 200;
 
@@ -24,31 +25,6 @@ enum class Kind
     SelfSigned,
     SignedByAuthority,
     SignedForAnotherName,
-};
-
-// The client socket's events, recorded.
-struct Events
-{
-    explicit Events(LineSocket& socket)
-        : connected(&socket, &LineSocket::connected), closed(&socket, &LineSocket::closed),
-          data_arrival(&socket, &LineSocket::dataArrival), error(&socket, &LineSocket::error),
-          send_complete(&socket, &LineSocket::sendComplete),
-          certificate(&socket, &LineSocket::certificateReceived)
-    {
-    }
-
-    qsizetype total() const
-    {
-        return connected.count() + closed.count() + data_arrival.count() + error.count() +
-               send_complete.count() + certificate.count();
-    }
-
-    QSignalSpy connected;
-    QSignalSpy closed;
-    QSignalSpy data_arrival;
-    QSignalSpy error;
-    QSignalSpy send_complete;
-    QSignalSpy certificate;
 };
 
 // A loopback TLS server with a certificate made for the test.
@@ -278,27 +254,7 @@ void TestTlsLineSocket::signals_send_complete_once_all_is_sent()
     QSslSocket* peer = connect_trusted(server, client, events);
     QVERIFY(peer);
 
-    // Encrypted at once, but sent in parts: more than the kernel buffers.
-    const QString text(16 << 20, u'f');
-    qsizetype received = 0;
-    qsizetype received_at_complete = -1;
-    connect(&client, &LineSocket::sendComplete, this,
-            [&] { received_at_complete = received + peer->bytesAvailable(); });
-    QCOMPARE(client.SendData(text), std::nullopt);
-    QCOMPARE(events.send_complete.count(), 0);
-
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            received += peer->readAll().size();
-            return received == text.size() && events.send_complete.count() > 0;
-        },
-        TIMEOUT_MS));
-    QCOMPARE(events.send_complete.count(), 1);
-    // Had it come once the text was encrypted, the server would not have had any bytes yet.
-    QVERIFY(received_at_complete > 0);
-
-    QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
-    QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);
+    line_socket_checks::send_complete_once_all_is_sent(client, events, *peer);
 }
 
 void TestTlsLineSocket::server_close_is_closed_not_error()

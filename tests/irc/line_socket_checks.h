@@ -1,0 +1,67 @@
+#pragma once
+
+#include "line_socket.h"
+
+#include <QAbstractSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace line_socket_checks {
+
+constexpr int TIMEOUT_MS = 5000;
+
+// The client socket's events, recorded.
+struct Events
+{
+    explicit Events(LineSocket& socket)
+        : connected(&socket, &LineSocket::connected), closed(&socket, &LineSocket::closed),
+          data_arrival(&socket, &LineSocket::dataArrival), error(&socket, &LineSocket::error),
+          send_complete(&socket, &LineSocket::sendComplete),
+          certificate(&socket, &LineSocket::certificateReceived)
+    {
+    }
+
+    qsizetype total() const
+    {
+        return connected.count() + closed.count() + data_arrival.count() + error.count() +
+               send_complete.count() + certificate.count();
+    }
+
+    QSignalSpy connected;
+    QSignalSpy closed;
+    QSignalSpy data_arrival;
+    QSignalSpy error;
+    QSignalSpy send_complete;
+    QSignalSpy certificate;
+};
+
+// A text larger than the few MiB the kernel buffers is written in parts: sendComplete comes
+// once, after the peer has bytes, and again for the next send. Had it come after the first
+// part, or once a TLS socket had encrypted the text, the peer would not have had any yet.
+inline void send_complete_once_all_is_sent(LineSocket& client, Events& events,
+                                           QAbstractSocket& peer)
+{
+    const QString text(16 << 20, u'f');
+    qsizetype received = 0;
+    qsizetype received_at_complete = -1;
+    const auto spy = QObject::connect(&client, &LineSocket::sendComplete, [&] {
+        received_at_complete = received + peer.bytesAvailable();
+    });
+    QCOMPARE(client.SendData(text), std::nullopt);
+    QCOMPARE(events.send_complete.count(), 0);
+
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += peer.readAll().size();
+            return received == text.size() && events.send_complete.count() > 0;
+        },
+        TIMEOUT_MS));
+    QObject::disconnect(spy);
+    QCOMPARE(events.send_complete.count(), 1);
+    QVERIFY(received_at_complete > 0);
+
+    QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);
+}
+
+} // namespace line_socket_checks
