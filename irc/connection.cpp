@@ -56,7 +56,6 @@ void Connection::start_connect(const QString& host, const QString& port_text, bo
     m_connect_started_ms = m_clock.elapsed_ms();
     m_window.append_log(CONNECTING + host + u':' + port_text);
     m_splitter.reset();
-    m_unread_lines.clear();
     m_roster.end_of_names();
     m_own_prefix.clear();
     m_tls = tls;
@@ -213,21 +212,23 @@ void Connection::Winsock1_DataArrival()
         tell_loss(m_loss_description);
 }
 
+// Lines are taken from the received bytes one at a time, as they are handled: under a burst
+// the backlog waits as bytes, not as decoded text.
 void Connection::read_lines()
 {
-    m_unread_lines += m_splitter.feed(m_socket.GetData());
+    m_splitter.feed(m_socket.GetData());
     // Lines that arrive while earlier ones are handled wait behind them.
     if (m_reading)
         return;
     m_reading = true;
-    while (!m_unread_lines.isEmpty()) {
-        if (m_handler.handle(cut_line(m_unread_lines.takeFirst())) == LineOutcome::DropArrival) {
-            m_unread_lines.clear();
+    while (const std::optional<QString> line = m_splitter.take_line()) {
+        if (m_handler.handle(cut_line(*line)) == LineOutcome::DropArrival) {
+            m_splitter.drop_lines();
             break;
         }
         m_pump.run_pending();
         // Bytes that came in while the events ran raise no second DataArrival.
-        m_unread_lines += m_splitter.feed(m_socket.GetData());
+        m_splitter.feed(m_socket.GetData());
     }
     m_reading = false;
 }

@@ -156,6 +156,5 @@ private:
     Loss m_loss = Loss::None;
     QString m_loss_description;
     QString m_failure_description;
-    QStringList m_unread_lines;
     bool m_reading = false;
 };

@@ -35,6 +35,14 @@ Input parse(const uint8_t* data, size_t size)
     return input;
 }
 
+QStringList take_all(LineSplitter& splitter)
+{
+    QStringList lines;
+    while (const std::optional<QString> line = splitter.take_line())
+        lines.append(*line);
+    return lines;
+}
+
 QStringList read_in_arrivals(const Input& input)
 {
     LineSplitter splitter;
@@ -43,10 +51,18 @@ QStringList read_in_arrivals(const Input& input)
     for (qsizetype at = 0; at < input.stream.size(); ++turn) {
         const qsizetype n =
             input.sizes.empty() ? input.stream.size() : input.sizes[turn % input.sizes.size()];
-        lines += splitter.feed(input.stream.mid(at, n));
+        splitter.feed(input.stream.mid(at, n));
+        lines += take_all(splitter);
         at += n;
     }
     return lines;
+}
+
+QStringList read_whole(const QByteArray& stream)
+{
+    LineSplitter splitter;
+    splitter.feed(stream);
+    return take_all(splitter);
 }
 
 // The parts must be the line's own text, taken in order and without their separators.
@@ -75,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Input input = parse(data, size);
     const QStringList lines = read_in_arrivals(input);
     // How the bytes were split into arrivals must not change the lines.
-    FUZZ_CHECK(lines == LineSplitter().feed(input.stream));
+    FUZZ_CHECK(lines == read_whole(input.stream));
     for (const QString& line : lines) {
         FUZZ_CHECK(!line.isEmpty() && !line.contains(QStringLiteral("\r\n")));
         FUZZ_CHECK(cp932::encode(line).size() <= LineSplitter::MAX_LINE_BYTES);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QByteArray long_line(qsizetype size)
@@ -9,12 +11,33 @@ QByteArray long_line(qsizetype size)
     return QByteArray(":bob!b@h PRIVMSG #tekuri_x :").leftJustified(size, 'f');
 }
 
-QStringList feed_all(LineSplitter& splitter, const QByteArrayList& reads)
+QStringList take_lines(LineSplitter& splitter, qsizetype at_most)
 {
     QStringList lines;
-    for (const QByteArray& bytes : reads)
-        lines += splitter.feed(bytes);
+    while (lines.size() < at_most) {
+        const std::optional<QString> line = splitter.take_line();
+        if (!line)
+            break;
+        lines.append(*line);
+    }
     return lines;
+}
+
+QStringList take_all(LineSplitter& splitter)
+{
+    return take_lines(splitter, std::numeric_limits<qsizetype>::max());
+}
+
+// Feeds the reads in turn, taking up to per_read lines after each, then the rest.
+QStringList feed_all(const QByteArrayList& reads, qsizetype per_read)
+{
+    LineSplitter splitter;
+    QStringList lines;
+    for (const QByteArray& bytes : reads) {
+        splitter.feed(bytes);
+        lines += take_lines(splitter, per_read);
+    }
+    return lines + take_all(splitter);
 }
 
 } // namespace
@@ -26,6 +49,8 @@ class TestLineSplitter : public QObject
 private slots:
     void splits_lines_data();
     void splits_lines();
+    void dropping_keeps_the_unfinished_line_data();
+    void dropping_keeps_the_unfinished_line();
     void reset_forgets_the_unfinished_line_data();
     void reset_forgets_the_unfinished_line();
 };
@@ -77,8 +102,43 @@ void TestLineSplitter::splits_lines()
     QFETCH(QByteArrayList, reads);
     QFETCH(QStringList, expected);
 
+    // However many lines wait untaken, they come out the same.
+    for (const qsizetype per_read : {qsizetype(0), qsizetype(1), qsizetype(1000)})
+        QCOMPARE(feed_all(reads, per_read), expected);
+}
+
+void TestLineSplitter::dropping_keeps_the_unfinished_line_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray waiting = "PING :a\r\nPING :b\r\n";
+    QTest::newRow("unfinished line")
+        << waiting + "PING :unfin" << QByteArray("ished\r\nPING :c\r\n")
+        << QStringList{"PING :unfinished", "PING :c"};
+    QTest::newRow("CR of an unfinished line break")
+        << waiting + "PING :d\r" << QByteArray("\nPING :c\r\n")
+        << QStringList{"PING :d", "PING :c"};
+    QTest::newRow("over-long line") << waiting + long_line(LineSplitter::MAX_LINE_BYTES + 1)
+                                    << QByteArray("tail\r\nPING :c\r\n") << QStringList{"PING :c"};
+    QTest::newRow("nothing unfinished")
+        << waiting << QByteArray("PING :c\r\n") << QStringList{"PING :c"};
+}
+
+void TestLineSplitter::dropping_keeps_the_unfinished_line()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, expected);
+
     LineSplitter splitter;
-    QCOMPARE(feed_all(splitter, reads), expected);
+    splitter.feed(before);
+    QCOMPARE(take_lines(splitter, 1), QStringList{"PING :a"});
+    splitter.drop_lines();
+    QCOMPARE(take_all(splitter), QStringList());
+    splitter.feed(after);
+    QCOMPARE(take_all(splitter), expected);
 }
 
 void TestLineSplitter::reset_forgets_the_unfinished_line_data()
@@ -97,7 +157,8 @@ void TestLineSplitter::reset_forgets_the_unfinished_line()
     LineSplitter splitter;
     splitter.feed(before);
     splitter.reset();
-    QCOMPARE(splitter.feed("\nPING :new\r\n"), QStringList{"\nPING :new"});
+    splitter.feed("\nPING :new\r\n");
+    QCOMPARE(take_all(splitter), QStringList{"\nPING :new"});
 }
 
 QTEST_GUILESS_MAIN(TestLineSplitter)

@@ -62,9 +62,10 @@ QString RawIrcClient::wait_for(const std::function<bool(const IrcLine&)>& match,
 
 void RawIrcClient::read()
 {
-    for (const QString& text : m_splitter.feed(m_socket.readAll())) {
-        m_lines.append(text);
-        const IrcLine line = cut_line(text);
+    m_splitter.feed(m_socket.readAll());
+    while (const std::optional<QString> text = m_splitter.take_line()) {
+        m_lines.append(*text);
+        const IrcLine line = cut_line(*text);
         if (line.command == u"PING")
             send_line(QStringLiteral("PONG :") +
                       (line.trailing.isEmpty() ? line.middle.trimmed() : line.trailing));
