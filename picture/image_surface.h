@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pen_shapes.h"
 #include "picture_surface.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@ class ImageSurface : public PictureSurface
 {
 public:
     // Pen widths are clamped to 1 .. MAX_PEN_WIDTH, the largest a width digit can carry.
-    static constexpr int MAX_PEN_WIDTH = 15;
+    static constexpr int MAX_PEN_WIDTH = pen_shapes::MAX_WIDTH;
 
     ImageSurface();
 
@@ -30,10 +31,10 @@ public:
     void print_text(const QString& text) override;
 
 private:
-    void thin_line(int x1, int y1, int x2, int y2, QRgb color);
-
     QImage m_image;
     int m_pen_width = 1;
+    // The shapes of short lines of the pen width, looked up once per stroke, not per line.
+    const pen_shapes::LineShapes* m_line_shapes;
     QRgb m_fore_color = 0xFF000000;
     int m_x = 0;
     int m_y = 0;

@@ -3,31 +3,29 @@
 #include "cp932.h"
 #include "picture_string.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 namespace {
 
-int hex_digit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
-// Leading hex digits of the n characters at index; what lies past the end is simply absent.
-int field_value(const QString& data, qsizetype index, int n)
-{
-    int value = 0;
-    for (qsizetype i = index; i < index + n && i < data.size(); ++i) {
-        const int digit = hex_digit(data.at(i));
-        if (digit < 0)
-            break;
-        value = value * 16 + digit;
+// A table, since every character of a picture goes through it, and tests of ranges would
+// branch unpredictably between digits and letters.
+constexpr std::array<std::int8_t, 128> HEX_DIGITS = [] {
+    std::array<std::int8_t, 128> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits[u'0' + i] = std::int8_t(i);
+    for (int i = 0; i < 6; ++i) {
+        digits[u'A' + i] = std::int8_t(10 + i);
+        digits[u'a' + i] = std::int8_t(10 + i);
     }
-    return value;
+    return digits;
+}();
+
+int hex_digit(char16_t c)
+{
+    return c < HEX_DIGITS.size() ? HEX_DIGITS[c] : -1;
 }
 
 // Each group is decoded on its own: a lone lead byte must not pair with the next group.
@@ -43,16 +41,16 @@ QString character(int a, int b)
 class Replay
 {
 public:
-    Replay(PictureSurface& pic, const QString& data, const Palette& pen_colors)
-        : m_pic(pic), m_data(data), m_pen_colors(pen_colors)
+    Replay(PictureSurface& pic, QStringView data, const Palette& pen_colors)
+        : m_pic(pic), m_chars(data.utf16()), m_size(data.size()), m_pen_colors(pen_colors)
     {
     }
 
     void run()
     {
         m_pic.clear();
-        while (m_position < m_data.size()) {
-            const QChar c = m_data.at(m_position);
+        while (m_position < m_size) {
+            const char16_t c = m_chars[m_position];
             if (c == picture::SEGMENT_MARK) {
                 header();
             } else if (c == picture::CHUNK_SEPARATOR) {
@@ -68,8 +66,8 @@ private:
     void header()
     {
         flush_text();
-        m_color = field_value(m_data, m_position + 1, 1);
-        const int width = field_value(m_data, m_position + 2, 1);
+        m_color = field_value(m_position + 1, 1);
+        const int width = field_value(m_position + 2, 1);
         m_text_mode = width == 0;
         if (!m_text_mode)
             m_pic.set_pen_width(width);
@@ -79,8 +77,8 @@ private:
 
     void group()
     {
-        const int a = field_value(m_data, m_position, 2);
-        const int b = field_value(m_data, m_position + 2, 2);
+        const int a = two_digits(m_position);
+        const int b = two_digits(m_position + 2);
         m_position += 4;
         if (m_text_mode)
             text_group(a, b);
@@ -110,6 +108,32 @@ private:
         m_prev_y = b;
     }
 
+    // field_value(index, 2), with one test for the two digits that nearly every field has.
+    int two_digits(qsizetype index) const
+    {
+        if (index + 2 <= m_size) {
+            const int high = hex_digit(m_chars[index]);
+            const int low = hex_digit(m_chars[index + 1]);
+            if ((high | low) >= 0)
+                return high * 16 + low;
+        }
+        return field_value(index, 2);
+    }
+
+    // Leading hex digits of the n characters at index; what lies past the end is simply absent.
+    int field_value(qsizetype index, int n) const
+    {
+        const qsizetype end = std::min(index + n, m_size);
+        int value = 0;
+        for (qsizetype i = index; i < end; ++i) {
+            const int digit = hex_digit(m_chars[i]);
+            if (digit < 0)
+                break;
+            value = value * 16 + digit;
+        }
+        return value;
+    }
+
     QRgb color() const
     {
         if (m_color >= PALETTE_SIZE)
@@ -126,7 +150,9 @@ private:
     }
 
     PictureSurface& m_pic;
-    const QString& m_data;
+    // Read directly, the bounds kept here: every character of a picture passes this way.
+    const char16_t* const m_chars;
+    const qsizetype m_size;
     const Palette& m_pen_colors;
     qsizetype m_position = 0;
     int m_color = 0;

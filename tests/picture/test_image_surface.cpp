@@ -38,8 +38,8 @@ QRect painted_rect(const QImage& image)
     return r;
 }
 
-// Reference for lines: a dot at every step of an 8-connected Bresenham walk.
-void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
+// Calls visit(x, y) at every step of an 8-connected Bresenham walk, both ends included.
+template <typename Visit> void walk(int x1, int y1, int x2, int y2, Visit visit)
 {
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
@@ -47,7 +47,7 @@ void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
     const int sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     for (int x = x1, y = y1;;) {
-        s.plot_point(x, y, BLACK);
+        visit(x, y);
         if (x == x2 && y == y2)
             return;
         const int e2 = 2 * err;
@@ -60,6 +60,34 @@ void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
             y += sy;
         }
     }
+}
+
+// A line as the surface's own dots, one at every step of the walk.
+void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
+{
+    walk(x1, y1, x2, y2, [&s](int x, int y) { s.plot_point(x, y, BLACK); });
+}
+
+// The reference rasteriser, pixel by pixel: a dot covers the pixels whose centres lie within
+// the circle of diameter w centred on the pixel (odd w) or on its lower-right corner (even w),
+// in half-pixel units (2 dx - even)^2 + (2 dy - even)^2 <= w^2, even being 1 for an even w.
+void reference_dot(QImage& image, int x, int y, int w, QRgb color)
+{
+    const int even = w % 2 == 0 ? 1 : 0;
+    for (int py = y - w; py <= y + w; ++py) {
+        for (int px = x - w; px <= x + w; ++px) {
+            const int ux = 2 * (px - x) - even;
+            const int uy = 2 * (py - y) - even;
+            if (ux * ux + uy * uy <= w * w && image.rect().contains(px, py))
+                image.setPixel(px, py, color);
+        }
+    }
+}
+
+void reference_line(QImage& image, QLine line, int w, QRgb color)
+{
+    walk(line.x1(), line.y1(), line.x2(), line.y2(),
+         [&](int x, int y) { reference_dot(image, x, y, w, color); });
 }
 
 // Replays data on the surface; true when it stopped with ReplayError.
@@ -96,6 +124,8 @@ private slots:
     void dot_shape();
     void line_is_a_run_of_dots_data();
     void line_is_a_run_of_dots();
+    void random_dots_and_lines_match_the_reference_data();
+    void random_dots_and_lines_match_the_reference();
     void clipping_data();
     void clipping();
     void text_placement();
@@ -200,6 +230,67 @@ void TestImageSurface::line_is_a_run_of_dots()
     plot_walk(by_dots, line.x1(), line.y1(), line.x2(), line.y2());
     QCOMPARE(by_line.image(), by_dots.image());
     QVERIFY(count_not_white(by_line.image()) > 0);
+}
+
+void TestImageSurface::random_dots_and_lines_match_the_reference_data()
+{
+    QTest::addColumn<QRect>("starts");
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<bool>("any_end");
+    // The surface keeps the shapes of lines up to 15 pixels across and down and works out
+    // longer ones: reaches of 16 and more take the second way.
+    QTest::newRow("dots over and past every border") << QRect(-16, -16, 288, 160) << 0 << false;
+    QTest::newRow("steps of a stroke") << QRect(0, 0, 256, 128) << 6 << false;
+    QTest::newRow("short lines over and past every border")
+        << QRect(-20, -20, 296, 168) << 16 << false;
+    QTest::newRow("long lines over and past every border")
+        << QRect(-20, -20, 296, 168) << 300 << false;
+    QTest::newRow("lines between any points a picture carries")
+        << QRect(0, 0, 256, 256) << 0 << true;
+}
+
+// Every width from 1 to 15 in turn, each case on a cleared surface.
+void TestImageSurface::random_dots_and_lines_match_the_reference()
+{
+    QFETCH(QRect, starts);
+    QFETCH(int, reach);
+    QFETCH(bool, any_end);
+
+    constexpr unsigned SEED = 1991;
+    constexpr int CASES = 3000;
+    std::mt19937 rng(SEED);
+    // One draw per statement, so that a seed gives the same cases with every compiler.
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    auto point_in = [&uniform](const QRect& r) {
+        const int x = uniform(r.left(), r.right());
+        return QPoint(x, uniform(r.top(), r.bottom()));
+    };
+    ImageSurface surface;
+    QImage reference(surface.image().size(), surface.image().format());
+    for (int n = 0; n < CASES; ++n) {
+        const int width = 1 + n % ImageSurface::MAX_PEN_WIDTH;
+        const QPoint from = point_in(starts);
+        const QPoint to = any_end
+                              ? point_in(starts)
+                              : point_in(QRect(from, from).adjusted(-reach, -reach, reach, reach));
+        surface.clear();
+        surface.set_pen_width(width);
+        if (to == from)
+            surface.plot_point(from.x(), from.y(), RED);
+        else
+            surface.draw_line(from.x(), from.y(), to.x(), to.y(), RED);
+        reference.fill(WHITE);
+        reference_line(reference, QLine(from, to), width, RED);
+        QVERIFY2(surface.image() == reference,
+                 qPrintable(QStringLiteral("seed %1, case %2: width %3 from %4,%5 to %6,%7")
+                                .arg(SEED)
+                                .arg(n)
+                                .arg(width)
+                                .arg(from.x())
+                                .arg(from.y())
+                                .arg(to.x())
+                                .arg(to.y())));
+    }
 }
 
 void TestImageSurface::clipping_data()

@@ -77,6 +77,9 @@ void TestReplay::replay_data()
     QTest::newRow("non-hex characters end a field, no digit gives 0")
         << "_x11g2h|z9zz"
         << QStringList{"clear", "plot 1,2 c=FFFFFF w=1", "line 1,2-0,0 c=FFFFFF w=1"} << false;
+    QTest::newRow("a group cut off by the end keeps the digits it has")
+        << "_1210201A3"
+        << QStringList{"clear", "plot 16,32 c=000000 w=2", "line 16,32-26,3 c=000000 w=2"} << false;
     QTest::newRow("width digit F and coordinates past the canvas")
         << "_1FFFFF" << QStringList{"clear", "plot 255,255 c=000000 w=15"} << false;
     QTest::newRow("chunk cut short reads out of step until a boundary")
