@@ -1,18 +1,22 @@
 // Replay cost: the direct rasteriser of ImageSurface against QPainter wide pens on the same
-// picture and against the bare cost of writing as many pixels, and the cost of a picture
-// made of text stamps.
+// picture (every dot and line alone, or every stroke as one polyline) and against the bare
+// cost of writing as many pixels, and the cost of a picture made of text stamps. The
+// contenders run in alternating rounds inside one measurement, so that the drift of a shared
+// machine moves all of them alike and leaves the ratios alone.
 #include "figures.h"
 #include "image_surface.h"
+#include "painter_surfaces.h"
 #include "picture_string.h"
 #include "replay.h"
 #include "sample_pictures.h"
 
-#include <QPainter>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -21,58 +25,6 @@ using namespace picture;
 using sample::palette;
 using sample::stroke_picture;
 using sample::text_picture;
-
-// The obvious surface: QPainter with a round-capped wide pen, no antialiasing.
-class PainterSurface : public PictureSurface
-{
-public:
-    PainterSurface()
-        : m_image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32), m_painter(&m_image)
-    {
-        m_painter.setRenderHint(QPainter::Antialiasing, false);
-    }
-
-    void clear() override
-    {
-        m_painter.fillRect(m_image.rect(), Qt::white);
-        m_x = m_y = 0;
-    }
-    void set_pen_width(int width) override { m_width = width; }
-    void set_fore_color(QRgb color) override { m_fore = color; }
-    void set_current_xy(int x, int y) override
-    {
-        m_x = x;
-        m_y = y;
-    }
-    void plot_point(int x, int y, QRgb color) override
-    {
-        m_painter.setPen(pen(color));
-        m_painter.drawPoint(x, y);
-    }
-    void draw_line(int x1, int y1, int x2, int y2, QRgb color) override
-    {
-        m_painter.setPen(pen(color));
-        m_painter.drawLine(x1, y1, x2, y2);
-    }
-    void print_text(const QString& text) override
-    {
-        m_painter.setPen(QColor::fromRgb(m_fore));
-        m_painter.drawText(m_x, m_y + m_painter.fontMetrics().ascent(), text);
-    }
-
-private:
-    QPen pen(QRgb color) const
-    {
-        return QPen(QColor::fromRgb(color), m_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    }
-
-    QImage m_image;
-    QPainter m_painter;
-    int m_width = 1;
-    QRgb m_fore = 0xFF000000;
-    int m_x = 0;
-    int m_y = 0;
-};
 
 // One row run of pixels written.
 struct Run
@@ -166,53 +118,142 @@ void BM_stroke_picture_direct(benchmark::State& state)
 {
     replay<ImageSurface>(state, stroke_picture());
 }
-void BM_stroke_picture_qpainter(benchmark::State& state)
-{
-    replay<PainterSurface>(state, stroke_picture());
-}
-// The floor under any rasteriser: as many pixels as the replay writes, stored one after the
-// other into the same image.
-void BM_stroke_picture_pixel_bound(benchmark::State& state)
-{
-    const qint64 pixels = pixels_written();
-    QImage image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32);
-    auto* const first = reinterpret_cast<QRgb*>(image.bits());
-    const qint64 size = qint64(CANVAS_WIDTH) * CANVAS_HEIGHT;
-    QRgb color = 0xFF000000;
-    for (auto _ : state) {
-        for (qint64 left = pixels; left > 0; left -= size)
-            std::fill_n(first, std::min(left, size), color);
-        ++color;
-        benchmark::ClobberMemory();
-    }
-}
-// The same pixels in the same row runs, without parsing or walking lines: what writing
-// them costs once a rasteriser knows where they are.
-void BM_stroke_picture_span_bound(benchmark::State& state)
-{
-    const std::vector<Run>& runs = stroke_picture_runs();
-    QImage image(CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32);
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    QRgb color = 0xFF000000;
-    for (auto _ : state) {
-        for (const Run& run : runs) {
-            auto* line = reinterpret_cast<QRgb*>(bits + run.row * stride);
-            std::fill(line + run.from, line + run.to + 1, color);
-        }
-        ++color;
-        benchmark::ClobberMemory();
-    }
-}
 void BM_text_picture(benchmark::State& state)
 {
     replay<ImageSurface>(state, text_picture());
 }
 
+// The floor under any rasteriser: as many pixels as the replay writes, stored one after the
+// other into the same image.
+class PixelBound
+{
+public:
+    void run()
+    {
+        auto* const first = reinterpret_cast<QRgb*>(m_image.bits());
+        const qint64 size = qint64(CANVAS_WIDTH) * CANVAS_HEIGHT;
+        for (qint64 left = m_pixels; left > 0; left -= size)
+            std::fill_n(first, std::min(left, size), m_color);
+        ++m_color;
+    }
+
+private:
+    const qint64 m_pixels = pixels_written();
+    QImage m_image{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
+    QRgb m_color = 0xFF000000;
+};
+
+// The same pixels in the same row runs, without parsing or walking lines: what writing
+// them costs once a rasteriser knows where they are.
+class SpanBound
+{
+public:
+    void run()
+    {
+        uchar* const bits = m_image.bits();
+        const qsizetype stride = m_image.bytesPerLine();
+        for (const Run& run : stroke_picture_runs()) {
+            auto* line = reinterpret_cast<QRgb*>(bits + run.row * stride);
+            std::fill(line + run.from, line + run.to + 1, m_color);
+        }
+        ++m_color;
+    }
+
+private:
+    QImage m_image{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
+    QRgb m_color = 0xFF000000;
+};
+
+enum Contender
+{
+    DIRECT,
+    QPAINTER,
+    POLYLINE,
+    PIXEL_BOUND,
+    SPAN_BOUND,
+    CONTENDERS
+};
+
+constexpr std::array<const char*, CONTENDERS> CONTENDER_NAMES = {"direct", "qpainter", "polyline",
+                                                                 "pixel_bound", "span_bound"};
+
+// Milliseconds of each contender, one entry per round of the latest run.
+using Rounds = std::vector<std::array<double, CONTENDERS>>;
+
+Rounds& latest_rounds()
+{
+    static Rounds rounds;
+    return rounds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Medians over the rounds: one contender's time, or one contender's time over another's in
+// the same round.
+double median_ms(const Rounds& rounds, Contender c)
+{
+    std::vector<double> ms;
+    for (const auto& round : rounds)
+        ms.push_back(round[c]);
+    return median(ms);
+}
+double median_ratio(const Rounds& rounds, Contender over, Contender under)
+{
+    std::vector<double> ratios;
+    for (const auto& round : rounds)
+        ratios.push_back(round[over] / round[under]);
+    return median(ratios);
+}
+
+// One iteration is one round: every contender draws the stroke picture twice and the second
+// is timed, starting with a different contender each round, so that none always follows the
+// same neighbour.
+void BM_stroke_picture_contenders(benchmark::State& state)
+{
+    const QString data = stroke_picture();
+    const Palette colors = palette();
+    ImageSurface direct;
+    PainterSurface painter;
+    PolylineSurface polyline;
+    PixelBound pixel_bound;
+    SpanBound span_bound;
+    const std::array<std::function<void()>, CONTENDERS> runs = {
+        [&] { draw(direct, data, colors); },
+        [&] { draw(painter, data, colors); },
+        [&] {
+            draw(polyline, data, colors);
+            polyline.finish();
+        },
+        [&] { pixel_bound.run(); },
+        [&] { span_bound.run(); },
+    };
+    Rounds& rounds = latest_rounds();
+    rounds.clear();
+    for (auto _ : state) {
+        std::array<double, CONTENDERS> ms{};
+        for (int i = 0; i < CONTENDERS; ++i) {
+            const int c = (i + int(rounds.size())) % CONTENDERS;
+            // Untimed first: the contender before left its own data in the caches.
+            runs[c]();
+            const auto start = std::chrono::steady_clock::now();
+            runs[c]();
+            benchmark::ClobberMemory();
+            ms[c] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        }
+        rounds.push_back(ms);
+    }
+    for (int c = 0; c < CONTENDERS; ++c)
+        state.counters[CONTENDER_NAMES[c]] = median_ms(rounds, Contender(c));
+}
+
 BENCHMARK(BM_stroke_picture_direct)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_stroke_picture_qpainter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_stroke_picture_pixel_bound)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_stroke_picture_span_bound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stroke_picture_contenders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -225,22 +266,25 @@ void replay_figures(const Timings& ms, Summary& summary)
                 sample::STROKE_POINTS, static_cast<long long>(picture.size()),
                 static_cast<long long>(pixels_written()),
                 static_cast<long long>(stroke_picture_runs().size()));
-    const auto direct = ms.find("BM_stroke_picture_direct");
-    const auto painter = ms.find("BM_stroke_picture_qpainter");
-    const auto bound = ms.find("BM_stroke_picture_pixel_bound");
-    const auto spans = ms.find("BM_stroke_picture_span_bound");
     const auto text = ms.find("BM_text_picture");
-    if (direct == ms.end())
-        return;
-    summary.add("stroke picture replay: %.3f ms", direct->second);
-    if (painter != ms.end()) {
-        summary.add("replay speed-up vs QPainter: %.1fx", painter->second / direct->second);
-        summary.add("QPainter stroke picture replay: %.3f ms", painter->second);
+    const Rounds& rounds = latest_rounds();
+    if (!rounds.empty()) {
+        std::printf("stroke picture contenders: %zu rounds\n", rounds.size());
+        const double speed_up = median_ratio(rounds, QPAINTER, DIRECT);
+        const double polyline_speed_up = median_ratio(rounds, POLYLINE, DIRECT);
+        const double over_spans = median_ratio(rounds, DIRECT, SPAN_BOUND);
+        summary.add("stroke picture replay: %.3f ms", median_ms(rounds, DIRECT));
+        summary.add("replay speed-up vs QPainter: %.1fx%s", speed_up,
+                    speed_up >= 25 ? "" : "  (goal ≥ 25x missed)");
+        summary.add("QPainter stroke picture replay: %.3f ms", median_ms(rounds, QPAINTER));
+        summary.add("replay speed-up vs QPainter polyline: %.1fx%s", polyline_speed_up,
+                    polyline_speed_up >= 15 ? "" : "  (goal ≥ 15x missed)");
+        summary.add("QPainter polyline stroke picture replay: %.3f ms",
+                    median_ms(rounds, POLYLINE));
+        summary.add("replay vs pixel bound: %.1fx", median_ratio(rounds, DIRECT, PIXEL_BOUND));
+        summary.add("replay vs span bound: %.1fx%s", over_spans,
+                    over_spans <= 2 ? "" : "  (goal ≤ 2x missed)");
     }
-    if (bound != ms.end())
-        summary.add("replay vs pixel bound: %.1fx", direct->second / bound->second);
-    if (spans != ms.end())
-        summary.add("replay vs span bound: %.1fx", direct->second / spans->second);
     if (text != ms.end())
         summary.add("text picture replay: %.2f ms", text->second);
 }
