@@ -249,6 +249,14 @@ bool TekuriClient::draw_stroke(const QList<QPoint>& canvas_points)
     return m_x.drag(path) || fail(m_x.failure());
 }
 
+bool TekuriClient::click_dots(const QList<QPoint>& canvas_points)
+{
+    QList<QPoint> taps;
+    for (const QPoint& point : canvas_points)
+        taps << canvas_point(point.x(), point.y());
+    return m_x.clicks(taps) || fail(m_x.failure());
+}
+
 bool TekuriClient::stamp_text(const QString& text)
 {
     return (m_x.key({QStringLiteral("space")}) && m_x.type(text) &&

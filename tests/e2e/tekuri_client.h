@@ -72,6 +72,8 @@ public:
     QPoint panel_point(int x, int y) const;
     // A left-button stroke through the canvas points.
     bool draw_stroke(const QList<QPoint>& canvas_points);
+    // Left clicks at the canvas points, a dot each.
+    bool click_dots(const QList<QPoint>& canvas_points);
     // Space, the text, Enter: a text stamp at the next text position.
     bool stamp_text(const QString& text);
     // Enter and Esc on the main window: send and erase.

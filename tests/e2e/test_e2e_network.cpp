@@ -48,8 +48,8 @@ void TestE2eNetwork::picture_crosses_the_link()
 {
     NgircdNetwork network;
     QVERIFY2(network.start(), qPrintable(network.failure()));
-    NgircdServer& hub = network.hub();
-    NgircdServer& leaf = network.leaf();
+    NgircdServer& hub = network.server(0);
+    NgircdServer& leaf = network.server(1);
 
     TekuriClient ann({.nick = QStringLiteral("ann"), .word = WORD, .port = hub.port()});
     TekuriClient bob({.nick = QStringLiteral("bob"), .word = WORD, .port = leaf.port()});

@@ -12,6 +12,8 @@ namespace {
 // Longer than one 20 ms tick of the canvas sampling, so that every point of a drag counts.
 const QString MOVE_PAUSE_S = QStringLiteral("0.045");
 constexpr int KEY_DELAY_MS = 40;
+// Between two taps made of mousedown and mouseup: "click" would wait 100 ms after each.
+const QString TAP_PAUSE_S = QStringLiteral("0.01");
 
 QStringList mousemove(QPoint at)
 {
@@ -116,6 +118,16 @@ bool XDriver::drag(const QList<QPoint>& points)
     chain << QStringLiteral("sleep") << MOVE_PAUSE_S << QStringLiteral("mouseup")
           << QStringLiteral("1");
     return xdotool(chain).has_value();
+}
+
+bool XDriver::clicks(const QList<QPoint>& points)
+{
+    QStringList chain;
+    for (const QPoint& point : points)
+        chain << mousemove(point) << QStringLiteral("mousedown") << QStringLiteral("1")
+              << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep")
+              << TAP_PAUSE_S;
+    return points.isEmpty() || xdotool(chain).has_value();
 }
 
 bool XDriver::key(const QStringList& keys)

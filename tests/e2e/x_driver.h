@@ -39,6 +39,8 @@ public:
     bool click(QPoint at, int button = 1);
     // A left-button stroke through the screen points, paced so that every point is sampled.
     bool drag(const QList<QPoint>& points);
+    // Left clicks at the screen points one after the other, 10 ms apart.
+    bool clicks(const QList<QPoint>& points);
     // Presses the keys one after the other (xdotool key names: Return, Escape, space, ctrl+a).
     bool key(const QStringList& keys);
     // Types the text as key strokes; characters missing from the keymap are mapped on the fly.

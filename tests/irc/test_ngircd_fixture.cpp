@@ -23,6 +23,24 @@ bool is_end_of_names(const IrcLine& line)
     return line.command == u"366";
 }
 
+// Once alice sees bob in the channel, her server forwards the channel to his.
+bool sees_in_channel(RawIrcClient& alice, const QString& nick)
+{
+    const QRegularExpression listed(u"(^| )[@+]?"_s + nick + u"( |$)"_s);
+    return !alice
+                .wait_for([&](const IrcLine& l) {
+                    return (l.command == u"JOIN" && l.nick == nick) ||
+                           (l.command == u"353" && listed.match(l.trailing).hasMatch());
+                })
+                .isEmpty();
+}
+
+IrcLine relayed(RawIrcClient& from, RawIrcClient& to, const QString& text)
+{
+    from.send_line(QStringLiteral("PRIVMSG %1 :%2").arg(CHANNEL, text));
+    return cut_line(to.wait_for(is_privmsg));
+}
+
 } // namespace
 
 class TestNgircdFixture : public QObject
@@ -35,6 +53,7 @@ private slots:
     void registers_with_options();
     void clients_in_one_channel_exchange_privmsg();
     void linked_servers_pass_channel_message();
+    void line_of_servers_relinks_after_middle_restart();
 };
 
 void TestNgircdFixture::init()
@@ -121,32 +140,53 @@ void TestNgircdFixture::linked_servers_pass_channel_message()
 {
     NgircdNetwork network;
     QVERIFY2(network.start(), qPrintable(network.failure()));
-    NgircdServer& hub = network.hub();
-    NgircdServer& leaf = network.leaf();
 
     RawIrcClient alice;
     RawIrcClient bob;
-    QVERIFY(alice.connect(hub.port()));
+    QVERIFY(alice.connect(network.server(0).port()));
     QVERIFY(alice.register_nick(QStringLiteral("alice")));
-    QVERIFY(bob.connect(leaf.port()));
+    QVERIFY(bob.connect(network.server(1).port()));
     QVERIFY(bob.register_nick(QStringLiteral("bob")));
     alice.send_line(JOIN);
     bob.send_line(JOIN);
-    // Once alice sees bob in the channel, her server forwards the channel to his.
-    QVERIFY(
-        !alice
-             .wait_for([](const IrcLine& l) {
-                 return (l.command == u"JOIN" && l.nick == u"bob") ||
-                        (l.command == u"353" &&
-                         QRegularExpression(u"(^| )[@+]?bob( |$)"_s).match(l.trailing).hasMatch());
-             })
-             .isEmpty());
+    QVERIFY(sees_in_channel(alice, QStringLiteral("bob")));
     QVERIFY(!bob.wait_for(is_end_of_names).isEmpty());
 
-    alice.send_line(QStringLiteral("PRIVMSG %1 :!DRAW").arg(CHANNEL));
-    const IrcLine line = cut_line(bob.wait_for(is_privmsg));
+    const IrcLine line = relayed(alice, bob, QStringLiteral("!DRAW"));
     QCOMPARE(line.nick, QStringLiteral("alice"));
     QCOMPARE(line.trailing, QStringLiteral("!DRAW"));
+}
+
+void TestNgircdFixture::line_of_servers_relinks_after_middle_restart()
+{
+    NgircdNetwork network(3);
+    QVERIFY2(network.start(), qPrintable(network.failure()));
+    QCOMPARE(network.size(), 3);
+
+    // The two ends only meet through the middle server.
+    RawIrcClient alice;
+    RawIrcClient carol;
+    QVERIFY(alice.connect(network.server(0).port()));
+    QVERIFY(alice.register_nick(QStringLiteral("alice")));
+    QVERIFY(carol.connect(network.server(2).port()));
+    QVERIFY(carol.register_nick(QStringLiteral("carol")));
+    alice.send_line(JOIN);
+    carol.send_line(JOIN);
+    QVERIFY(sees_in_channel(alice, QStringLiteral("carol")));
+    QVERIFY(!carol.wait_for(is_end_of_names).isEmpty());
+    QCOMPARE(relayed(alice, carol, QStringLiteral("before")).trailing, QStringLiteral("before"));
+
+    NgircdServer& middle = network.server(1);
+    QVERIFY2(middle.stop(), qPrintable(middle.failure()));
+    QVERIFY(network.server(0).wait_for_servers(1, RawIrcClient::TIMEOUT_MS));
+    QVERIFY(network.server(2).wait_for_servers(1, RawIrcClient::TIMEOUT_MS));
+
+    const quint16 port = middle.port();
+    QVERIFY2(middle.start(), qPrintable(middle.failure()));
+    QCOMPARE(middle.port(), port);
+    QVERIFY2(network.wait_linked(), qPrintable(network.failure()));
+    QVERIFY(sees_in_channel(alice, QStringLiteral("carol")));
+    QCOMPARE(relayed(alice, carol, QStringLiteral("after")).trailing, QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(TestNgircdFixture)

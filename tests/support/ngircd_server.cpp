@@ -2,6 +2,7 @@
 
 #include "raw_irc_client.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int START_TIMEOUT_MS = 5000;
-constexpr const char* LINK_PASSWORD = "tekuri-link";
 
 QString ngircd_program()
 {
@@ -22,18 +22,30 @@ QString ngircd_program()
 }
 
 // Registration reports the size of the network (251) without the delay ngircd puts on a
-// client's commands, so each round registers a fresh client under a fresh nick.
-bool network_has_two_servers(quint16 port, int round)
+// client's commands, so each round registers a fresh client under a nick never used before.
+bool network_has_servers(quint16 port, int count)
 {
+    static int probes = 0;
     RawIrcClient probe;
-    if (!probe.connect(port) || !probe.register_nick(QStringLiteral("lk%1").arg(round)))
+    if (!probe.connect(port) || !probe.register_nick(QStringLiteral("lk%1").arg(++probes)))
         return false;
+    const QString size = QStringLiteral(" on %1 servers").arg(count);
     for (const QString& text : probe.lines()) {
         const IrcLine line = cut_line(text);
-        if (line.command == u"251" && line.trailing.contains(u" on 2 servers"))
+        if (line.command == u"251" && line.trailing.contains(size))
             return true;
     }
     return false;
+}
+
+QString server_name(int i)
+{
+    return QStringLiteral("s%1.test.local").arg(i);
+}
+
+QString link_password(int link)
+{
+    return QStringLiteral("tekuri-link-%1").arg(link);
 }
 
 } // namespace
@@ -96,11 +108,9 @@ bool NgircdServer::stop()
     return m_process.stop(START_TIMEOUT_MS) || fail(QStringLiteral("ngircd ignored SIGTERM"));
 }
 
-bool NgircdServer::wait_linked(int timeout_ms)
+bool NgircdServer::wait_for_servers(int count, int timeout_ms)
 {
-    int round = 0;
-    return m_options.link &&
-           QTest::qWaitFor([&] { return network_has_two_servers(m_port, ++round); }, timeout_ms);
+    return QTest::qWaitFor([&] { return network_has_servers(m_port, count); }, timeout_ms);
 }
 
 QString NgircdServer::config() const
@@ -129,6 +139,7 @@ QString NgircdServer::config() const
                            "MaxConnectionsIP = 0\n"
                            // The lowest ngircd takes, so that a test sees the server's PING.
                            "PingTimeout = 5\n"
+                           // Also the lowest: a restarted server's links come back within seconds.
                            "ConnectRetry = 5\n"
                            "[Options]\n"
                            "IncludeDir = %2\n"
@@ -150,15 +161,15 @@ QString NgircdServer::config() const
                                "Ports = %4\n")
                     .arg(m_options.tls->files.certificate, m_options.tls->files.key,
                          m_options.tls->dh_parameters, QString::number(m_tls_port));
-    if (m_options.link) {
+    for (const LinkPeer& link : m_options.links) {
         text += QStringLiteral("[Server]\n"
                                "Name = %1\n"
                                "Host = 127.0.0.1\n"
                                "MyPassword = %2\n"
                                "PeerPassword = %2\n")
-                    .arg(m_options.link->name, QString::fromLatin1(LINK_PASSWORD));
-        text += m_options.link->port > 0 ? QStringLiteral("Port = %1\n").arg(m_options.link->port)
-                                         : QStringLiteral("Passive = yes\n");
+                    .arg(link.name, link.password);
+        text += link.port > 0 ? QStringLiteral("Port = %1\n").arg(link.port)
+                              : QStringLiteral("Passive = yes\n");
     }
     return text;
 }
@@ -169,27 +180,36 @@ bool NgircdServer::fail(const QString& why)
     return false;
 }
 
+NgircdNetwork::NgircdNetwork(int servers) : m_servers(servers) {}
+
+// Each server is made once the one before it listens, since it connects to that port.
 bool NgircdNetwork::start()
 {
-    NgircdOptions hub_options;
-    hub_options.name = QStringLiteral("hub.test.local");
-    hub_options.link = LinkPeer{QStringLiteral("leaf.test.local"), 0};
-    m_hub = std::make_unique<NgircdServer>(hub_options);
-    if (!m_hub->start()) {
-        m_failure = m_hub->failure();
-        return false;
+    for (int i = 0; i < size(); ++i) {
+        NgircdOptions options;
+        options.name = server_name(i);
+        if (i > 0)
+            options.links.append({server_name(i - 1), server(i - 1).port(), link_password(i)});
+        if (i + 1 < size())
+            options.links.append({server_name(i + 1), 0, link_password(i + 1)});
+        m_servers[i] = std::make_unique<NgircdServer>(options);
+        if (!server(i).start()) {
+            m_failure = server(i).failure();
+            return false;
+        }
     }
-    NgircdOptions leaf_options;
-    leaf_options.name = hub_options.link->name;
-    leaf_options.link = LinkPeer{hub_options.name, m_hub->port()};
-    m_leaf = std::make_unique<NgircdServer>(leaf_options);
-    if (!m_leaf->start()) {
-        m_failure = m_leaf->failure();
-        return false;
-    }
-    if (!m_leaf->wait_linked()) {
-        m_failure = QStringLiteral("the two servers did not link");
-        return false;
+    return wait_linked();
+}
+
+bool NgircdNetwork::wait_linked(int timeout_ms)
+{
+    QDeadlineTimer deadline(timeout_ms);
+    for (int i = 0; i < size(); ++i) {
+        if (!server(i).wait_for_servers(size(), int(deadline.remainingTime()))) {
+            m_failure =
+                QStringLiteral("%1 does not count %2 servers").arg(server(i).name()).arg(size());
+            return false;
+        }
     }
     return true;
 }

@@ -8,13 +8,16 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-// A second server this one links with into one network.
+// Another server this one links with into one network.
 struct LinkPeer
 {
     QString name;
     // The peer's port to connect to; 0 to wait for the peer to connect here.
     int port = 0;
+    // Both sides of one link give the same password.
+    QString password;
 };
 
 struct NgircdOptions
@@ -26,7 +29,7 @@ struct NgircdOptions
     bool require_auth_ping = false;
     // Must contain a dot; linked servers need different names.
     QString name = QStringLiteral("irc.test.local");
-    std::optional<LinkPeer> link = {};
+    QList<LinkPeer> links = {};
     // Shown as every client's host in place of its address; empty for the address.
     QString cloak_host = {};
     // Also listen for TLS clients, on tls_port(), with this certificate.
@@ -48,8 +51,8 @@ public:
     bool start();
     // Shuts the server down (SIGTERM); false when it had to be killed.
     bool stop();
-    // Waits until the link is up: the server counts two servers in its network.
-    bool wait_linked(int timeout_ms = 5000);
+    // Waits until the server counts that many servers in its network, itself included.
+    bool wait_for_servers(int count, int timeout_ms);
     // The port clients and the linked peer connect to.
     quint16 port() const { return m_port; }
     // The port for TLS clients; 0 without TLS.
@@ -72,18 +75,22 @@ private:
     QString m_failure;
 };
 
-// Two ngircd servers linked into one network on loopback: the hub waits for the leaf.
+// A line of ngircd servers linked on loopback: server 0 - server 1 - ... - server N-1, each
+// connecting to the one before it.
 class NgircdNetwork
 {
 public:
-    // Starts both and waits until they are linked; false with failure() set.
+    explicit NgircdNetwork(int servers = 2);
+    // Starts every server and waits until each counts all of them; false with failure() set.
     bool start();
-    NgircdServer& hub() { return *m_hub; }
-    NgircdServer& leaf() { return *m_leaf; }
+    // Waits again, after a server was stopped and started.
+    bool wait_linked(int timeout_ms = 30000);
+    // In line order, 0 to size() - 1; made by start().
+    NgircdServer& server(int i) { return *m_servers.at(i); }
+    int size() const { return int(m_servers.size()); }
     const QString& failure() const { return m_failure; }
 
 private:
-    std::unique_ptr<NgircdServer> m_hub;
-    std::unique_ptr<NgircdServer> m_leaf;
+    std::vector<std::unique_ptr<NgircdServer>> m_servers;
     QString m_failure;
 };
