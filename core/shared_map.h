@@ -30,6 +30,8 @@ public:
             throw std::logic_error("key already present");
         assign(key, value);
     }
+    // The value of key as kept, in UTF-8, sharing its bytes; empty for a missing key.
+    QByteArray stored(const Key& key) const { return m_items.value(key); }
     // Bytes the value of key takes as kept; 0 for a missing key.
     qsizetype stored_size(const Key& key) const { return m_items.value(key).size(); }
     bool contains(const Key& key) const { return m_items.contains(key); }

@@ -1,16 +1,17 @@
 #include "history_views.h"
 
+#include "image_surface.h"
 #include "replay.h"
 
 #include <algorithm>
 
 namespace history {
 
-namespace {
-constexpr QRgb CAPTION_COLOR = 0xFF0000FF;
+HistoryViews::HistoryViews(ModMain& state)
+    : m_state(state), m_renderings(state), m_blank(ImageSurface().image())
+{
+    m_images.fill(m_blank);
 }
-
-HistoryViews::HistoryViews(ModMain& state) : m_state(state) {}
 
 void HistoryViews::set_min(int min)
 {
@@ -26,12 +27,19 @@ void HistoryViews::set_max(int max)
 
 void HistoryViews::set_value(int value)
 {
-    const int clamped = std::clamp(value, std::min(m_min, m_max), std::max(m_min, m_max));
-    if (clamped == m_value)
+    if (!move_value(value))
         return;
-    m_value = clamped;
     scroll_changed();
     draw_all();
+}
+
+bool HistoryViews::move_value(int value)
+{
+    const int clamped = std::clamp(value, std::min(m_min, m_max), std::max(m_min, m_max));
+    if (clamped == m_value)
+        return false;
+    m_value = clamped;
+    return true;
 }
 
 void HistoryViews::scroll_changed()
@@ -60,31 +68,50 @@ void HistoryViews::draw_all()
 {
     for (int i = 0; i < m_state.view_count; ++i)
         draw_view(i);
+    // As many pictures again on each side as are in view: a page back and forth comes back
+    // without replaying, and at most three views' worth of images is kept.
+    const int margin = m_state.view_count;
+    m_renderings.keep_only(picture_at(0) - margin, picture_at(m_state.view_count - 1) + margin);
 }
 
+// Views share the images of the renderings; only a view that comes to show something else
+// is told to repaint.
 void HistoryViews::draw_view(int view)
 {
-    ImageSurface& surface = m_views.at(view);
-    const int k = picture_at(view);
-    m_failed.at(view) = false;
-    if (!m_state.pic_store.contains(k)) {
-        surface.clear();
-        return;
-    }
-    // One picture that cannot be replayed keeps what it drew; the caption and the other
-    // views must still appear.
+    const PictureRenderings::Rendering* rendering =
+        has_picture(view) ? &m_renderings.get(picture_at(view)) : nullptr;
+    m_failed.at(view) = rendering && rendering->failed;
+    const int shown = rendering ? rendering->serial : BLANK;
+    if (m_shown.at(view) != shown)
+        show(view, rendering ? rendering->image : m_blank, shown);
+}
+
+void HistoryViews::show(int view, const QImage& image, int shown)
+{
+    m_shown.at(view) = shown;
+    m_images.at(view) = image;
+    if (on_view_changed)
+        on_view_changed(view);
+}
+
+bool HistoryViews::draw_uncaptioned(int view, int k)
+{
+    ImageSurface surface;
+    bool whole = true;
     try {
         draw(surface, m_state.pic_store.value(k), m_state.pen_colors);
     } catch (const ReplayError&) {
-        m_failed.at(view) = true;
+        whole = false;
     }
-    surface.set_fore_color(CAPTION_COLOR);
-    surface.set_current_xy(0, 0);
-    surface.print_text(m_state.pic_time.value(k) + u' ' + m_state.pic_sender.value(k));
+    // Matching no rendering, it is replaced at the view's next drawing.
+    show(view, surface.image(), UNKNOWN);
+    return whole;
 }
 
 void HistoryViews::view_change()
 {
+    m_renderings.clear();
+    blank_from(m_state.view_count);
     set_min(m_state.view_count);
     jump_to_newest();
     draw_all();
@@ -93,8 +120,13 @@ void HistoryViews::view_change()
 void HistoryViews::jump_to_newest()
 {
     const int newest = std::max(m_state.view_count, m_state.pic_store.count());
-    set_max(newest);
-    set_value(newest);
+    m_max = newest;
+    const bool moved = move_value(newest);
+    // Told once: a scroll bar shown with the new range but the old value would repaint for
+    // nothing at every filing.
+    scroll_changed();
+    if (moved)
+        draw_all();
 }
 
 void HistoryViews::histclear()
@@ -102,11 +134,21 @@ void HistoryViews::histclear()
     m_state.pic_store.remove_all();
     m_state.pic_sender.remove_all();
     m_state.pic_time.remove_all();
-    for (int i = 0; i < m_state.view_count; ++i)
-        m_views.at(i).clear();
+    m_renderings.clear();
+    blank_from(0);
     set_min(m_state.view_count);
     set_max(m_state.view_count);
     set_value(m_state.view_count);
+}
+
+// The views beyond view_count keep no picture alive.
+void HistoryViews::blank_from(int first)
+{
+    for (int view = first; view < MAX_VIEWS; ++view) {
+        m_failed.at(view) = false;
+        if (m_shown.at(view) != BLANK)
+            show(view, m_blank, BLANK);
+    }
 }
 
 } // namespace history

@@ -2,6 +2,7 @@
 
 #include "image_surface.h"
 #include "mod_main.h"
+#include "picture_renderings.h"
 #include "view_layout.h"
 
 #include <QImage>
@@ -22,6 +23,8 @@ public:
     // Called after min, max or value changed; mirror them with the scroll bar's signals
     // blocked, and forward the user's scrolling to set_value.
     std::function<void()> on_scroll_changed;
+    // Called with a view whose image changed, to repaint it; the other views show the same.
+    std::function<void(int view)> on_view_changed;
 
     int min() const { return m_min; }
     int max() const { return m_max; }
@@ -30,11 +33,13 @@ public:
     // Value limited to the range between min and max; a changed value redraws the views.
     void set_value(int value);
 
-    // Redraws every view: its picture with the blue "time nick" caption, or white.
+    // Brings every view up to date: its picture with the blue "time nick" caption, or white.
+    // A picture is replayed when it enters the views, not while it stays in or near them.
     void draw_all();
-    // Rescrolls and redraws after view_count changed.
+    // Rescrolls and redraws after view_count changed, replaying every picture shown.
     void view_change();
-    // Moves max, then value, to the newest picture (or to view_count when fewer are stored).
+    // Moves max and value to the newest picture (or to view_count when fewer are stored),
+    // told as one change of the scroll position.
     void jump_to_newest();
     // Empties the picture maps (not the pending pictures) and blanks the views.
     void histclear();
@@ -45,19 +50,34 @@ public:
     bool has_picture(int view) const;
     // Whether picture k is in view and failed to replay whole at its last drawing.
     bool replay_failed(int k) const;
-    // Surface of view i, 0 at the top; saving uses the lowest one as scratch.
-    ImageSurface& surface(int view) { return m_views.at(view); }
+    // Replays picture k without its caption onto view i, as saving needs it (saving uses
+    // the lowest view as scratch); the view shows it until it is next drawn. False when the
+    // replay stopped short.
+    bool draw_uncaptioned(int view, int k);
     // Image of view i as shown, caption included.
-    const QImage& image(int view) const { return m_views.at(view).image(); }
+    const QImage& image(int view) const { return m_images.at(view); }
+    // Replays of captioned pictures so far.
+    int replays() const { return m_renderings.replays(); }
 
 private:
+    // What a view shows: a rendering's serial, or one of these.
+    static constexpr int BLANK = 0;
+    static constexpr int UNKNOWN = -1;
+
     void set_min(int min);
     void set_max(int max);
+    // Sets the value limited to the range; false when it stays.
+    bool move_value(int value);
     void draw_view(int view);
+    void show(int view, const QImage& image, int shown);
+    void blank_from(int first);
     void scroll_changed();
 
     ModMain& m_state;
-    std::array<ImageSurface, MAX_VIEWS> m_views;
+    PictureRenderings m_renderings;
+    QImage m_blank;
+    std::array<QImage, MAX_VIEWS> m_images;
+    std::array<int, MAX_VIEWS> m_shown{};
     std::array<bool, MAX_VIEWS> m_failed{};
     int m_min = 1;
     int m_max = 1;

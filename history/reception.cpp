@@ -1,7 +1,6 @@
 #include "reception.h"
 
 #include "picture_string.h"
-#include "replay.h"
 
 namespace history {
 
@@ -60,6 +59,8 @@ void Reception::file_picture(const QString& nick)
         report_failure();
         return;
     }
+    // Draws only what changed since the jump: the new picture when the jump did not move the
+    // views, the lowest view from its kept rendering when saving drew on it.
     m_views.draw_all();
     // With saving off the views' redraw is the filed picture's only replay.
     if (m_views.replay_failed(number))
@@ -68,13 +69,9 @@ void Reception::file_picture(const QString& nick)
 
 bool Reception::save_picture(int number, const QString& nick)
 {
-    ImageSurface& scratch = m_views.surface(m_state.view_count - 1);
-    try {
-        draw(scratch, m_state.pic_store.value(number), m_state.pen_colors);
-    } catch (const ReplayError&) {
-        return false;
-    }
-    return m_saver.save(scratch.image(), nick).has_value();
+    const int lowest = m_state.view_count - 1;
+    return m_views.draw_uncaptioned(lowest, number) &&
+           m_saver.save(m_views.image(lowest), nick).has_value();
 }
 
 void Reception::report_failure()

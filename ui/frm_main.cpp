@@ -53,6 +53,11 @@ FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const 
                              {lblStat, {READY_TEXT, NO_STAMP_FONT_TEXT}}});
     qApp->installEventFilter(this);
     m_views.on_scroll_changed = [this] { sync_scroll_bar(); };
+    // Only a view whose image changed repaints: most received lines change none.
+    m_views.on_view_changed = [this](int view) {
+        if (view < picView.size())
+            picView[view]->update();
+    };
     ask_attention = [this] { QApplication::alert(this); };
 }
 
@@ -212,7 +217,6 @@ void FrmMain::recv(const QString& nick, const QString& str)
     ensure_loaded();
     const int filed = m_state.pic_store.count();
     m_reception.recv(nick, str);
-    repaint_views();
     // The own drawing is filed through here too; only someone else's picture is news.
     if (m_state.pic_store.count() > filed && nick != own_nick())
         ask_attention();
@@ -259,7 +263,6 @@ int FrmMain::line_room() const
 void FrmMain::draw_all()
 {
     m_views.draw_all();
-    repaint_views();
 }
 
 void FrmMain::view_change()
@@ -281,13 +284,11 @@ void FrmMain::view_change()
     keep_on_screen();
     update();
     m_views.view_change();
-    repaint_views();
 }
 
 void FrmMain::histclear_Click()
 {
     m_views.histclear();
-    repaint_views();
 }
 
 void FrmMain::rakugaki_Click()
@@ -337,16 +338,7 @@ void FrmMain::set_always_on_top(bool on)
 void FrmMain::sync_scroll_bar()
 {
     const QSignalBlocker blocker(VScroll1);
-    VScroll1->setRange(m_views.min(), m_views.max());
-    VScroll1->setPageStep(m_state.view_count);
-    VScroll1->setValue(m_views.value());
-    repaint_views();
-}
-
-void FrmMain::repaint_views()
-{
-    for (ImageView* view : picView)
-        view->update();
+    VScroll1->set_position(m_views.min(), m_views.max(), m_state.view_count, m_views.value());
 }
 
 void FrmMain::show_failure()

@@ -11,6 +11,7 @@
 #include "stroke_capture.h"
 #include "text_stamp.h"
 
+#include "history_scroll_bar.h"
 #include "image_view.h"
 
 #include <QList>
@@ -28,7 +29,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QTimer;
 class QWheelEvent;
 class Swatch;
@@ -82,7 +82,7 @@ public:
     std::function<void()> ask_attention;
 
     QList<ImageView*> picView;
-    QScrollBar* VScroll1;
+    HistoryScrollBar* VScroll1;
     QWidget* picUnder;
     ImageView* picDraw;
     QLineEdit* txtDraw;
@@ -126,7 +126,6 @@ private:
     bool finish_text_stamp_first(void (FrmMain::*click)());
     bool pointer_inside_panel() const;
     void sync_scroll_bar();
-    void repaint_views();
     void show_failure();
     void center_over_owner();
     QRect expected_frame() const;

@@ -31,14 +31,12 @@ void FrmMain::build_controls()
     picView[0]->move(history::VIEW_LEFT, 0);
     picView[0]->on_press = [this](const ImageView::Mouse& m) { picView_MouseDown(0, m.button); };
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1 = new HistoryScrollBar(this);
     VScroll1->setGeometry(history::SCROLL_BAR_LEFT, 0, history::SCROLL_BAR_WIDTH, 128);
     VScroll1->setRange(1, 1);
     VScroll1->setSingleStep(1);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
-        m_views.set_value(value);
-        repaint_views();
-    });
+    connect(VScroll1, &QScrollBar::valueChanged, this,
+            [this](int value) { m_views.set_value(value); });
     // The page step sizes the thumb to the views' share of the history; a click in the
     // trough still moves one picture.
     connect(VScroll1, &QScrollBar::actionTriggered, this, [this](int action) {

@@ -1,7 +1,10 @@
+#include "fresh_view.h"
 #include "frm_menu.h"
 #include "main_window_rig.h"
 
 #include <QAction>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -49,10 +52,75 @@ QRect part(const QScrollBar& bar, QStyle::SubControl control)
     return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
 }
 
+// Counts the paint events of the history views and of their scroll bar.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(FrmMain& main) : m_main(main) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    QList<int> counts() const { return {views, scroll_bar}; }
+
+    int views = 0;
+    int scroll_bar = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == m_main.VScroll1)
+            ++scroll_bar;
+        else if (std::find(m_main.picView.begin(), m_main.picView.end(), watched) !=
+                 m_main.picView.end())
+            ++views;
+        return false;
+    }
+
+private:
+    FrmMain& m_main;
+};
+
+// The window shown and painted, with nothing left to paint.
+bool show_painted(MainWindowRig& rig)
+{
+    rig.main.show_main();
+    if (!QTest::qWaitForWindowExposed(&rig.main))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// One line of the history's input, as the connection hands them over and then lets the
+// window paint: "nick text", "clear" for the menu's clear, "wheel N" for N notches over
+// the top view, "views N" for the menu's number of views.
+void handle(MainWindowRig& rig, const QString& line)
+{
+    const QString word = line.section(u' ', 0, 0);
+    const QString rest = line.section(u' ', 1);
+    if (word == "clear")
+        rig.main.histclear_Click();
+    else if (word == "wheel")
+        wheel(rig.main.picView[0], rest.toInt() * NOTCH);
+    else if (word == "views")
+        rig.main.menu()->views[rest.toInt() - 1]->trigger();
+    else
+        rig.main.recv(word, rest);
+    QCoreApplication::processEvents();
+}
+
+// The pixels of widget as the window shows them.
+QImage on_screen(MainWindowRig& rig, const QWidget& widget)
+{
+    const QRect place(widget.mapTo(&rig.main, QPoint(0, 0)), widget.size());
+    const QImage window = rig.main.screen()->grabWindow(rig.main.winId()).toImage();
+    return window.copy(place).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
-// The history's scroll bar, the wheel over the views, and the sign given when a picture is
-// filed.
+// The history's scroll bar, the wheel over the views, the sign given when a picture is
+// filed, and what the window repaints and shows.
 class TestFrmMainHistory : public QObject
 {
     Q_OBJECT
@@ -64,6 +132,10 @@ private slots:
     void thumb_shows_the_share_in_view();
     void attention_for_others_pictures_data();
     void attention_for_others_pictures();
+    void paints_only_what_changed_data();
+    void paints_only_what_changed();
+    void screen_shows_fresh_views_and_bar_on_a_random_walk_data();
+    void screen_shows_fresh_views_and_bar_on_a_random_walk();
 };
 
 // Ten pictures in three views: the value runs from 3 to 10, starting at the newest.
@@ -178,6 +250,86 @@ void TestFrmMainHistory::attention_for_others_pictures()
         }
     }
     QCOMPARE(asks, asked);
+}
+
+void TestFrmMainHistory::paints_only_what_changed_data()
+{
+    QTest::addColumn<int>("filed"); // pictures in the history before, three views
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("paints"); // of the views, of the scroll bar
+
+    using S = QStringList;
+    using L = QList<int>;
+    const S picture{"bob _121020", "bob !DRAW"};
+    QTest::newRow("a piece of a picture") << 5 << S{"bob _121020"} << L{0, 0};
+    QTest::newRow("an erased picture") << 5 << S{"bob _121020", "bob !CLS"} << L{0, 0};
+    QTest::newRow("chat text") << 5 << S{"bob hello"} << L{0, 0};
+    QTest::newRow("the first picture fills the top view") << 0 << picture << L{1, 0};
+    QTest::newRow("a picture moves every view and the thumb") << 5 << picture << L{3, 1};
+    QTest::newRow("a picture in a long history keeps the thumb") << 300 << picture << L{3, 0};
+    QTest::newRow("a clear") << 5 << S{"clear"} << L{3, 1};
+    QTest::newRow("a clear of nothing") << 0 << S{"clear"} << L{0, 0};
+    QTest::newRow("a wheel notch") << 5 << S{"wheel 1"} << L{3, 1};
+    QTest::newRow("a wheel notch at the oldest") << 5 << S{"wheel 3", "wheel 1"} << L{3, 1};
+}
+
+void TestFrmMainHistory::paints_only_what_changed()
+{
+    QFETCH(int, filed);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, paints);
+    MainWindowRig rig;
+    file_pictures(rig, filed);
+    QVERIFY(show_painted(rig));
+    PaintCounter counter(rig.main);
+    for (const QString& line : lines)
+        handle(rig, line);
+    QCOMPARE(counter.counts(), paints);
+}
+
+void TestFrmMainHistory::screen_shows_fresh_views_and_bar_on_a_random_walk_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 4; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Whatever was painted before, the window shows each view as a fresh replay and the scroll
+// bar as one painted afresh.
+void TestFrmMainHistory::screen_shows_fresh_views_and_bar_on_a_random_walk()
+{
+    constexpr int STEPS = 120;
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    MainWindowRig rig;
+    QVERIFY(show_painted(rig));
+    for (int step = 0; step < STEPS; ++step) {
+        const int roll = random.bounded(100);
+        QStringList lines;
+        if (roll < 45) {
+            lines = {QStringLiteral("wheel %1").arg(random.bounded(2) ? 1 : -1)};
+        } else if (roll < 85) {
+            const QString nick = QStringLiteral("p%1 ").arg(random.bounded(3));
+            for (const QString& piece : fresh_view::random_pieces(random, random.bounded(8) == 0))
+                lines.append(nick + piece);
+            lines.append(nick + "!DRAW");
+        } else if (roll < 90) {
+            lines = {QStringLiteral("clear")};
+        } else {
+            lines = {QStringLiteral("views %1").arg(random.bounded(1, 6))};
+        }
+        for (const QString& line : lines)
+            handle(rig, line);
+        const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(lines.last());
+        for (int i = 0; i < rig.state.view_count; ++i) {
+            const int k = rig.main.views().picture_at(i);
+            QVERIFY2(on_screen(rig, *rig.main.picView[i]) == fresh_view::of(rig.state, k).image,
+                     qPrintable(where + QStringLiteral(", view %1 showing %2").arg(i).arg(k)));
+        }
+        const QImage bar =
+            rig.main.VScroll1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(on_screen(rig, *rig.main.VScroll1) == bar, qPrintable(where + ", scroll bar"));
+    }
 }
 
 QTEST_MAIN(TestFrmMainHistory)
