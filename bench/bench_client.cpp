@@ -18,14 +18,24 @@ BenchClient::BenchClient(SharedMap<int>& member_list)
 
 bool BenchClient::join(quint16 port)
 {
-    m_connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port));
-    m_timer.start(TICK_MS);
+    start_join(port);
     return run_until(
                [this] {
                    return m_connection.stat() == Stage::InChannel || !window.warnings.isEmpty();
                },
                TIMEOUT_MS) &&
            window.warnings.isEmpty();
+}
+
+void BenchClient::start_join(quint16 port)
+{
+    m_connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port));
+    m_timer.start(TICK_MS);
+}
+
+bool BenchClient::joined() const
+{
+    return m_connection.stat() == Stage::InChannel && window.warnings.isEmpty();
 }
 
 bool BenchClient::run_until(const std::function<bool()>& done, int timeout_ms)

@@ -13,8 +13,8 @@
 
 #include <functional>
 
-// The connection window as far as the connection logic asks: nick "bench" in
-// "#tekuri_bench", saving off.
+// The connection window as far as the connection logic asks: nick "bench" unless told
+// otherwise, in "#tekuri_bench", saving off.
 class BenchWindow : public ConnectionWindowLink
 {
 public:
@@ -25,11 +25,12 @@ public:
     void stop_timer() override {}
     bool save_checked() const override { return false; }
     int selected_interval() const override { return interval; }
-    QString nick() const override { return QStringLiteral("bench"); }
+    QString nick() const override { return nick_text; }
     QString channel_head() const override { return QStringLiteral("#tekuri_"); }
     QString channel_word() const override { return QStringLiteral("bench"); }
 
     int interval = 1;
+    QString nick_text = QStringLiteral("bench");
     QStringList warnings;
 };
 
@@ -68,6 +69,10 @@ public:
     // Connects to 127.0.0.1 on the port and waits until the channel is joined; false on a
     // warning or time-out.
     bool join(quint16 port);
+    // The same without waiting: many clients join at once; joined() tells when this one has.
+    void start_join(quint16 port);
+    // In the channel, without a warning.
+    bool joined() const;
     // Lets events run until done() holds or timeout_ms pass; false on time-out.
     static bool run_until(const std::function<bool()>& done, int timeout_ms);
 

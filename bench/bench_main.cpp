@@ -29,6 +29,13 @@ public:
     Timings ms;
 };
 
+// BENCH_SCENARIOS="memory pacing" runs only the scenario measurements named; unset, all run.
+bool chosen(const char* scenario)
+{
+    const QByteArray names = qgetenv("BENCH_SCENARIOS");
+    return names.isEmpty() || names.split(' ').contains(scenario);
+}
+
 } // namespace
 
 void Summary::add(const char* format, ...)
@@ -61,13 +68,24 @@ int main(int argc, char** argv)
     std::printf("\n");
 
     Summary summary;
-    replay_figures(reporter.ms, summary);
-    scroll_figures(reporter.ms, summary);
-    names_figures(reporter.ms, summary);
-    reception_figures(summary);
-    memory_figures(summary);
-    pacing_figures(summary);
-    desktop_figures(summary);
+    if (chosen("replay"))
+        replay_figures(reporter.ms, summary);
+    if (chosen("scroll")) {
+        scroll_figures(reporter.ms, summary);
+        scroll_window_figures(summary);
+    }
+    if (chosen("names"))
+        names_figures(reporter.ms, summary);
+    if (chosen("reception"))
+        reception_figures(summary);
+    if (chosen("memory"))
+        memory_figures(summary);
+    if (chosen("pacing"))
+        pacing_figures(summary);
+    if (chosen("desktop"))
+        desktop_figures(summary);
+    if (chosen("network"))
+        network_figures(summary);
     std::printf("\n");
     summary.print();
     return 0;

@@ -23,8 +23,10 @@ private:
 // Each adds its figures to the summary; details go to standard output as they come.
 void replay_figures(const Timings& ms, Summary& summary);
 void scroll_figures(const Timings& ms, Summary& summary);
+void scroll_window_figures(Summary& summary);
 void names_figures(const Timings& ms, Summary& summary);
 void reception_figures(Summary& summary);
 void memory_figures(Summary& summary);
 void pacing_figures(Summary& summary);
 void desktop_figures(Summary& summary);
+void network_figures(Summary& summary);

@@ -2,11 +2,10 @@
 // server through the line handler into the real main window's participant menu and count,
 // against the same reply with a main window that shows nothing.
 #include "bench_client.h"
-#include "connection_window.h"
+#include "bench_window.h"
 #include "figures.h"
 #include "frm_main.h"
 #include "frm_menu.h"
-#include "pointer_speed.h"
 #include "scripted_server.h"
 
 #include <QAction>
@@ -37,31 +36,6 @@ QByteArray names_reply(int round)
     }
     return bytes + ":irc.bench 366 bench #tekuri_bench :End of NAMES list\r\n";
 }
-
-// The connection window as the main window asks it.
-class BenchSockWindow : public ConnectionWindow
-{
-public:
-    QString own_nick() const override { return QStringLiteral("bench"); }
-    QString channel_name() const override { return QStringLiteral("#tekuri_bench"); }
-    bool save_checked() const override { return false; }
-    void queue_line(const QString&) override {}
-    int line_room() const override { return 400; }
-    int queued_lines() const override { return 0; }
-    void disconnect() override {}
-    QWidget* widget() override { return &m_owner; }
-
-private:
-    QWidget m_owner;
-};
-
-class StillPointer : public PointerSpeed
-{
-public:
-    void save_current() override {}
-    void set_slowest() override {}
-    void restore_saved() override {}
-};
 
 // The joined client, with the real main window behind the connection or the bench's own.
 struct NamesClient

@@ -1,7 +1,10 @@
 // Reception: a server streams picture lines to a joined client as fast as the socket takes
 // them; the client's CPU time to file every picture, three views redrawn at each filing,
-// against the CPU time of merely reading the same bytes and splitting them into lines.
+// through the library alone and through the real main window, against the CPU time of
+// merely reading the same bytes and splitting them into lines (and decoding them).
 #include "bench_client.h"
+#include "bench_window.h"
+#include "cp932.h"
 #include "figures.h"
 #include "history_views.h"
 #include "picture_saver.h"
@@ -16,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -27,6 +31,7 @@ constexpr int CHUNKS_PER_PICTURE = 5;
 constexpr int CHUNK_POOL = 500;
 constexpr int VIEWS = 3;
 constexpr int STREAM_TIMEOUT_MS = 30000;
+constexpr int ROUNDS = 3;
 const QByteArray PREFIX = ":painter!p@127.0.0.1 PRIVMSG #tekuri_bench :";
 
 // Every picture is five chunks and its end marker, each on a PRIVMSG line.
@@ -67,12 +72,30 @@ struct ReceivingClient
     BenchClient client;
 };
 
+// The real main window behind the connection, shown (offscreen) so that it paints as the
+// user's window does.
+struct WindowClient
+{
+    WindowClient()
+    {
+        startup(state, [] {});
+        window = std::make_unique<BenchMainWindow>(state);
+        client.connection().set_main_window(&window->main);
+        paints = std::make_unique<PaintCounter>(window->main);
+    }
+
+    ModMain state;
+    BenchClient client;
+    std::unique_ptr<BenchMainWindow> window;
+    std::unique_ptr<PaintCounter> paints;
+};
+
 // CPU seconds of this thread for the client to file every picture; negative on failure,
 // with the reason in failure.
-double client_seconds(const QByteArray& bytes, QByteArray& failure)
+template <typename Receiver>
+double client_seconds(Receiver& receiver, const QByteArray& bytes, QByteArray& failure)
 {
     ScriptedServer server;
-    ReceivingClient receiver;
     if (!receiver.client.join(server.port())) {
         failure = "the client did not join";
         return -1;
@@ -105,8 +128,9 @@ int connect_to(quint16 port)
     return fd;
 }
 
-// Reads until line_count lines have been split off; false on time-out or a closed socket.
-bool read_lines(int fd, qint64 line_count)
+// Reads until line_count lines have been split off, decoding each when asked; false on
+// time-out or a closed socket.
+bool read_lines(int fd, qint64 line_count, bool decode)
 {
     constexpr int READ_POLL_MS = 100;
     const double deadline = proc_stats::now_seconds() + STREAM_TIMEOUT_MS / 1000.0;
@@ -124,7 +148,11 @@ bool read_lines(int fd, qint64 line_count)
         partial.append(buffer, got);
         std::string_view rest(partial);
         for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;) {
-            line_bytes += qint64(rest.substr(0, end).size());
+            const std::string_view line = rest.substr(0, end);
+            line_bytes +=
+                decode ? cp932::decode(QByteArray::fromRawData(line.data(), qsizetype(line.size())))
+                             .size()
+                       : qint64(line.size());
             ++lines;
             rest.remove_prefix(end + 2);
         }
@@ -133,8 +161,9 @@ bool read_lines(int fd, qint64 line_count)
     return lines == line_count && line_bytes > 0;
 }
 
-// CPU seconds of this thread to read the same bytes and split them; negative on failure.
-double bound_seconds(const QByteArray& bytes, qint64 line_count)
+// CPU seconds of this thread to read the same bytes and split them (and decode them);
+// negative on failure.
+double bound_seconds(const QByteArray& bytes, qint64 line_count, bool decode)
 {
     ScriptedServer server;
     const int fd = connect_to(server.port());
@@ -142,10 +171,76 @@ double bound_seconds(const QByteArray& bytes, qint64 line_count)
         return -1;
     const double start = proc_stats::thread_cpu_seconds();
     server.stream(bytes);
-    const bool read = read_lines(fd, line_count);
+    const bool read = read_lines(fd, line_count, decode);
     const double seconds = proc_stats::thread_cpu_seconds() - start;
     ::close(fd);
     return read ? seconds : -1;
+}
+
+const char* goal_note(bool met, const char* goal)
+{
+    static char note[64];
+    if (met)
+        return "";
+    std::snprintf(note, sizeof note, "  (goal %s missed)", goal);
+    return note;
+}
+
+// The least CPU seconds of each over the rounds, negative when a run failed.
+struct Measured
+{
+    double bound = 0;
+    double decoding_bound = 0;
+    double library = 0;
+    double window = 0;
+    QByteArray library_failure;
+    QByteArray window_failure;
+    int view_paints = 0;
+    int scroll_bar_paints = 0;
+};
+
+double least(double so_far, double run, int round)
+{
+    if (round == 0)
+        return run;
+    return so_far < 0 || run < 0 ? -1 : std::min(so_far, run);
+}
+
+// Each measured in turns, so that a burst of other work on the machine counts against none
+// of them alone.
+Measured measure(const QByteArray& bytes, qint64 line_count)
+{
+    Measured m;
+    for (int round = 0; round < ROUNDS; ++round) {
+        m.bound = least(m.bound, bound_seconds(bytes, line_count, false), round);
+        m.decoding_bound = least(m.decoding_bound, bound_seconds(bytes, line_count, true), round);
+        ReceivingClient library;
+        m.library = least(m.library, client_seconds(library, bytes, m.library_failure), round);
+        WindowClient window;
+        m.window = least(m.window, client_seconds(window, bytes, m.window_failure), round);
+        m.view_paints = window.paints->views;
+        m.scroll_bar_paints = window.paints->scroll_bar;
+    }
+    return m;
+}
+
+void window_figures(const Measured& m, Summary& summary)
+{
+    if (m.window <= 0) {
+        summary.add("reception cpu per picture (window): failed, %s", m.window_failure.constData());
+        return;
+    }
+    summary.add("reception cpu per picture (window): %.0f µs", m.window / PICTURES * 1e6);
+    if (m.library > 0) {
+        const double ratio = m.window / m.library;
+        summary.add("reception window vs library: %.1fx%s", ratio,
+                    goal_note(ratio <= 1.5, "<= 1.5x"));
+    }
+    if (m.decoding_bound > 0) {
+        const double ratio = m.window / m.decoding_bound;
+        summary.add("reception window vs read+split+decode bound: %.1fx%s", ratio,
+                    goal_note(ratio <= 100, "<= 100x"));
+    }
 }
 
 } // namespace
@@ -154,17 +249,17 @@ void reception_figures(Summary& summary)
 {
     qint64 line_count = 0;
     const QByteArray bytes = picture_lines(line_count);
-    const double bound = bound_seconds(bytes, line_count);
-    QByteArray failure;
-    const double client = client_seconds(bytes, failure);
-    std::printf("reception: %lld lines, %lld bytes; client %.3f s, read+split %.4f s of CPU\n",
-                static_cast<long long>(line_count), static_cast<long long>(bytes.size()), client,
-                bound);
-    if (client <= 0) {
-        summary.add("reception pictures per cpu second: failed, %s", failure.constData());
-        return;
-    }
-    summary.add("reception pictures per cpu second: %.0f", PICTURES / client);
-    if (bound > 0)
-        summary.add("reception vs read+split bound: %.1fx", client / bound);
+    const Measured m = measure(bytes, line_count);
+    std::printf("reception: %lld lines, %lld bytes; least of %d rounds: library %.3f s, "
+                "window %.3f s (%d view and %d scroll bar paints), read+split %.4f s, "
+                "read+split+decode %.4f s of CPU\n",
+                static_cast<long long>(line_count), static_cast<long long>(bytes.size()), ROUNDS,
+                m.library, m.window, m.view_paints, m.scroll_bar_paints, m.bound, m.decoding_bound);
+    if (m.library <= 0)
+        summary.add("reception pictures per cpu second: failed, %s", m.library_failure.constData());
+    else
+        summary.add("reception pictures per cpu second: %.0f", PICTURES / m.library);
+    if (m.library > 0 && m.bound > 0)
+        summary.add("reception vs read+split bound: %.1fx", m.library / m.bound);
+    window_figures(m, summary);
 }

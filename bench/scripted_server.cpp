@@ -48,10 +48,16 @@ void ScriptedServer::stream(const QByteArray& bytes)
     m_pending += bytes;
 }
 
+void ScriptedServer::stream_from(std::function<QByteArray()> next)
+{
+    std::lock_guard lock(m_mutex);
+    m_next = std::move(next);
+}
+
 bool ScriptedServer::streamed()
 {
     std::lock_guard lock(m_mutex);
-    return m_written == m_pending.size();
+    return m_written == m_pending.size() && !m_next;
 }
 
 std::vector<ScriptedServer::Arrival> ScriptedServer::arrivals()
@@ -68,7 +74,7 @@ void ScriptedServer::serve()
         pollfd client{m_client, POLLIN, 0};
         {
             std::lock_guard lock(m_mutex);
-            if (m_written < m_pending.size())
+            if (m_written < m_pending.size() || m_next)
                 client.events |= POLLOUT;
         }
         if (::poll(&client, 1, POLL_MS) <= 0)
@@ -121,12 +127,25 @@ bool ScriptedServer::read_lines()
 bool ScriptedServer::write_pending()
 {
     std::lock_guard lock(m_mutex);
+    if (m_written == m_pending.size())
+        refill();
     const ssize_t put = ::send(m_client, m_pending.constData() + m_written,
                                m_pending.size() - m_written, MSG_NOSIGNAL);
     if (put < 0)
         return errno == EAGAIN || errno == EINTR;
     m_written += put;
     return true;
+}
+
+// Called with everything queued written: the next piece replaces it.
+void ScriptedServer::refill()
+{
+    if (!m_next)
+        return;
+    m_pending = m_next();
+    m_written = 0;
+    if (m_pending.isEmpty())
+        m_next = nullptr;
 }
 
 // NICK <nick>    /    USER <nick> 0 * :tekuri    /    JOIN #tekuri_<word>

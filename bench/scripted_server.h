@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     quint16 port() const { return m_port; }
     // Queues bytes for the client.
     void stream(const QByteArray& bytes);
+    // Then writes what next() returns, piece after piece as the socket takes them, until it
+    // returns nothing: a long stream is made as it goes instead of being held whole.
+    void stream_from(std::function<QByteArray()> next);
     // Whether everything streamed so far has been written.
     bool streamed();
     // The lines received so far, without their CR LF.
@@ -39,6 +43,7 @@ private:
     bool accept_client();
     bool read_lines();
     bool write_pending();
+    void refill();
     void answer(const QByteArray& line);
 
     int m_listener = -1;
@@ -51,6 +56,7 @@ private:
     // Everything queued for the client, of which the first m_written bytes are written.
     QByteArray m_pending;
     qsizetype m_written = 0;
+    std::function<QByteArray()> m_next;
     std::vector<Arrival> m_arrivals;
     std::thread m_thread;
 };

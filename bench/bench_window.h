@@ -1,0 +1,85 @@
+#pragma once
+
+#include "clock.h"
+#include "connection_window.h"
+#include "event_pump.h"
+#include "frm_main.h"
+#include "mod_main.h"
+#include "pointer_speed.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+// The connection window as the main window asks it: nick "bench" in "#tekuri_bench".
+class BenchSockWindow : public ConnectionWindow
+{
+public:
+    QString own_nick() const override { return QStringLiteral("bench"); }
+    QString channel_name() const override { return QStringLiteral("#tekuri_bench"); }
+    bool save_checked() const override { return false; }
+    void queue_line(const QString&) override {}
+    int line_room() const override { return 400; }
+    int queued_lines() const override { return 0; }
+    void disconnect() override {}
+    QWidget* widget() override { return &m_owner; }
+
+private:
+    QWidget m_owner;
+};
+
+class StillPointer : public PointerSpeed
+{
+public:
+    void save_current() override {}
+    void set_slowest() override {}
+    void restore_saved() override {}
+};
+
+// The real main window over state, loaded as at its first showing (three views).
+struct BenchMainWindow
+{
+    explicit BenchMainWindow(ModMain& state)
+        : main(state, sock, pump, clock, pointer, folder.path(), [] {})
+    {
+        main.ensure_loaded();
+    }
+
+    BenchSockWindow sock;
+    QtEventPump pump;
+    SystemClock clock;
+    StillPointer pointer;
+    QTemporaryDir folder;
+    FrmMain main;
+};
+
+// Counts the paint events of the history views and of their scroll bar.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(FrmMain& main) : m_main(main) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    int views = 0;
+    int scroll_bar = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == m_main.VScroll1)
+            ++scroll_bar;
+        else if (std::find(m_main.picView.begin(), m_main.picView.end(), watched) !=
+                 m_main.picView.end())
+            ++views;
+        return false;
+    }
+
+private:
+    FrmMain& m_main;
+};
