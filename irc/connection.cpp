@@ -57,6 +57,7 @@ void Connection::start_connect(const QString& host, const QString& port_text, bo
     m_window.append_log(CONNECTING + host + u':' + port_text);
     m_splitter.reset();
     m_roster.end_of_names();
+    m_handler.reset();
     m_own_prefix.clear();
     m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);

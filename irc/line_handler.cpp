@@ -49,8 +49,13 @@ bool in_stages(Stage stat, Stage first, Stage last)
 
 LineHandler::LineHandler(Connection& connection, ConnectionWindowLink& window, Roster& roster,
                          const Clock& clock)
-    : m_connection(connection), m_window(window), m_roster(roster), m_clock(clock)
+    : m_connection(connection), m_window(window), m_roster(roster), m_clock(clock), m_names(clock)
 {
+}
+
+void LineHandler::reset()
+{
+    m_names.reset();
 }
 
 LineOutcome LineHandler::handle(const IrcLine& line)
@@ -178,6 +183,8 @@ void LineHandler::end_of_names()
     m_roster.end_of_names();
     if (MainWindowLink* main = m_connection.main_window())
         main->sankasya_list();
+    if (m_names.answered())
+        send_names();
 }
 
 void LineHandler::announce(const QString& nick, const QString& what)
@@ -188,6 +195,12 @@ void LineHandler::announce(const QString& nick, const QString& what)
 }
 
 void LineHandler::request_names()
+{
+    if (m_names.ask())
+        send_names();
+}
+
+void LineHandler::send_names()
 {
     m_roster.names_requested();
     m_connection.DataSend("NAMES " + m_window.channel_name() + CRLF, true);

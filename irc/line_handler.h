@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irc_line.h"
+#include "names_requests.h"
 
 class Clock;
 class Connection;
@@ -23,6 +24,8 @@ public:
 
     // Logs, checks or acts on the line as the current stage asks.
     LineOutcome handle(const IrcLine& line);
+    // A new connection: no names answer is awaited.
+    void reset();
 
 private:
     void log(const IrcLine& line);
@@ -35,6 +38,7 @@ private:
     void end_of_names();
     void announce(const QString& nick, const QString& what);
     void request_names();
+    void send_names();
     bool to_own_channel(const IrcLine& line) const;
     bool is_own_nick(const QString& nick) const;
     bool refuses_join(const IrcLine& line) const;
@@ -43,4 +47,5 @@ private:
     ConnectionWindowLink& m_window;
     Roster& m_roster;
     const Clock& m_clock;
+    NamesRequests m_names;
 };

@@ -29,6 +29,8 @@ private slots:
     void names_lines_rebuild_roster_at_their_end();
     void names_request_starts_a_new_list_data();
     void names_request_starts_a_new_list();
+    void one_names_request_waits_at_a_time_data();
+    void one_names_request_waits_at_a_time();
     void line_split_between_reads_data();
     void line_split_between_reads();
     void data_during_handling_waits_its_turn();
@@ -221,6 +223,54 @@ void TestLineHandler::names_request_starts_a_new_list()
     QCOMPARE(rig.member_list.value(0), "me");
     QCOMPARE(rig.member_list.value(1), "dave");
     QCOMPARE(rig.main.roster_rebuilds, 1);
+}
+
+void TestLineHandler::one_names_request_waits_at_a_time_data()
+{
+    // Each step is a server line ("JOIN" of someone, "PING", "366" ending a names answer), a
+    // wait in milliseconds ("wait 1000") or "reconnect"; after each, the NAMES sent so far.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("names_sent");
+
+    QTest::newRow("a crowd joins: one request, then one more for all who came meanwhile")
+        << QStringList{"JOIN", "JOIN", "JOIN", "JOIN", "366", "366"}
+        << QList<int>{1, 1, 1, 1, 2, 2};
+    QTest::newRow("a ping while one waits is answered, its request comes after")
+        << QStringList{"JOIN", "PING", "366", "366"} << QList<int>{1, 1, 2, 2};
+    QTest::newRow("nothing asked meanwhile: the next arrival asks at once")
+        << QStringList{"JOIN", "366", "JOIN", "366", "PING"} << QList<int>{1, 1, 2, 2, 3};
+    QTest::newRow("an answer that never ends is given up after half a minute")
+        << QStringList{"JOIN", "wait 29999", "JOIN", "wait 1", "JOIN"} << QList<int>{1, 1, 1, 1, 2};
+    QTest::newRow("a new connection awaits nothing")
+        << QStringList{"JOIN", "JOIN", "reconnect", "JOIN"} << QList<int>{1, 1, 1, 2};
+}
+
+// Servers hold a client's commands for about a second per NAMES, and the picture lines
+// queued behind them with them.
+void TestLineHandler::one_names_request_waits_at_a_time()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, names_sent);
+    ConnectionRig rig;
+    rig.join();
+    int sent = 0;
+    QList<int> counts;
+    for (const QString& step : steps) {
+        if (step == u"JOIN")
+            rig.feed(":bob!b@h JOIN :#tekuri_free\r\n");
+        else if (step == u"PING")
+            rig.feed("PING :irc.test\r\n");
+        else if (step == u"366")
+            rig.feed(":srv 366 me #tekuri_free :End\r\n");
+        else if (step == u"reconnect")
+            rig.join();
+        else
+            rig.clock.advance(step.section(u' ', 1).toLongLong());
+        sent += int(rig.socket.sent().count(NAMES));
+        rig.socket.clear_sent();
+        counts << sent;
+    }
+    QCOMPARE(counts, names_sent);
 }
 
 void TestLineHandler::line_split_between_reads_data()
