@@ -26,9 +26,6 @@ constexpr int POINTS = 250;
 constexpr int INTERVAL = 1;
 constexpr double LATENCY_MARGIN = 2.0;
 constexpr int JOIN_TIMEOUT_MS = 30000;
-// A client asks for the names list each time another joins, and ngircd holds a client's
-// commands about a second for each such request: the pictures start once that has passed.
-constexpr int JOIN_SETTLE_MS = CLIENTS * 1000;
 constexpr int SEND_TIMEOUT_MS = 90000;
 // After the last line has gone out, for it to be relayed and filed everywhere.
 constexpr int SETTLE_MS = 5000;
@@ -156,7 +153,6 @@ Outcome run(const std::vector<quint16>& ports)
         outcome.failure = QStringLiteral("the clients did not all join and see each other");
         return outcome;
     }
-    BenchClient::run_until([] { return false; }, JOIN_SETTLE_MS);
     const double start = proc_stats::thread_cpu_seconds();
     if (!send_all(peers))
         outcome.failure = QStringLiteral("not every picture was sent and filed in time");
