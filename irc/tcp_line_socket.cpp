@@ -14,25 +14,39 @@ constexpr int MAX_PORT = 65535;
 TcpLineSocket::TcpLineSocket(QObject* parent) : LineSocket(parent)
 {
     watch(m_plain);
-    watch(m_tls);
-    // An encrypted connection is the client's only once its certificate is trusted.
     connect(&m_plain, &QTcpSocket::connected, this, &LineSocket::connected);
-    connect(&m_tls, &QSslSocket::encrypted, this, &TcpLineSocket::on_encrypted);
-    // The TLS socket reports plain bytes written once they are encrypted, before they are sent.
     connect(&m_plain, &QTcpSocket::bytesWritten, this, &TcpLineSocket::on_bytes_written);
-    connect(&m_tls, &QSslSocket::encryptedBytesWritten, this, &TcpLineSocket::on_bytes_written);
-    m_tls.setProtocol(QSsl::TlsV1_2OrLater);
-    // The handshake ends whatever the check finds, so that the client decides on the findings
-    // and the fingerprint before anything is sent or handed over.
-    m_tls.setPeerVerifyMode(QSslSocket::QueryPeer);
 }
 
 void TcpLineSocket::trust_authorities(const QList<QSslCertificate>& authorities)
 {
-    QSslConfiguration configuration = m_tls.sslConfiguration();
+    m_authorities = authorities;
+    if (!m_tls)
+        return;
+    QSslConfiguration configuration = m_tls->sslConfiguration();
     // A list of its own ends the loading of the system's certificates on demand.
     configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
-    m_tls.setSslConfiguration(configuration);
+    m_tls->setSslConfiguration(configuration);
+}
+
+QSslSocket& TcpLineSocket::tls()
+{
+    if (m_tls)
+        return *m_tls;
+    m_tls = std::make_unique<QSslSocket>();
+    watch(*m_tls);
+    // An encrypted connection is the client's only once its certificate is trusted.
+    connect(m_tls.get(), &QSslSocket::encrypted, this, &TcpLineSocket::on_encrypted);
+    // The TLS socket reports plain bytes written once they are encrypted, before they are sent.
+    connect(m_tls.get(), &QSslSocket::encryptedBytesWritten, this,
+            &TcpLineSocket::on_bytes_written);
+    m_tls->setProtocol(QSsl::TlsV1_2OrLater);
+    // The handshake ends whatever the check finds, so that the client decides on the findings
+    // and the fingerprint before anything is sent or handed over.
+    m_tls->setPeerVerifyMode(QSslSocket::QueryPeer);
+    if (!m_authorities.isEmpty())
+        trust_authorities(m_authorities);
+    return *m_tls;
 }
 
 // After abort() a socket reports nothing but its disconnected() and errors.
@@ -62,10 +76,11 @@ void TcpLineSocket::Connect(const QString& remote_host, int remote_port)
 
 void TcpLineSocket::ConnectEncrypted(const QString& remote_host, int remote_port)
 {
-    if (!start(remote_host, remote_port, m_tls))
+    QSslSocket& socket = tls();
+    if (!start(remote_host, remote_port, socket))
         return;
     m_awaiting_trust = true;
-    m_tls.connectToHostEncrypted(remote_host, quint16(remote_port));
+    socket.connectToHostEncrypted(remote_host, quint16(remote_port));
 }
 
 // Drops any earlier connection and makes socket the current one; false, with an error
@@ -92,12 +107,12 @@ bool TcpLineSocket::start(const QString& remote_host, int remote_port, QTcpSocke
 
 void TcpLineSocket::TrustCertificate()
 {
-    if (!m_active || !m_awaiting_trust || !m_tls.isEncrypted())
+    if (!m_active || !m_awaiting_trust || !m_tls->isEncrypted())
         return;
     m_awaiting_trust = false;
     emit connected();
     // Bytes that came while the certificate waited raised no event the client saw.
-    if (m_active && m_tls.bytesAvailable() > 0)
+    if (m_active && m_tls->bytesAvailable() > 0)
         emit dataArrival();
 }
 
@@ -131,8 +146,8 @@ void TcpLineSocket::on_encrypted()
 {
     if (!m_active)
         return;
-    emit certificateReceived(certificate_report::problems(m_tls.sslHandshakeErrors()),
-                             certificate_report::fingerprint(m_tls.peerCertificate()));
+    emit certificateReceived(certificate_report::problems(m_tls->sslHandshakeErrors()),
+                             certificate_report::fingerprint(m_tls->peerCertificate()));
 }
 
 void TcpLineSocket::on_ready_read()
@@ -193,7 +208,7 @@ void TcpLineSocket::fail_later(QAbstractSocket::SocketError socket_error,
 // Encrypted bytes wait in the TLS socket's own buffer once it has taken the plain ones.
 qint64 TcpLineSocket::bytes_unsent() const
 {
-    const qint64 encrypted = m_socket == &m_tls ? m_tls.encryptedBytesToWrite() : 0;
+    const qint64 encrypted = m_socket == m_tls.get() ? m_tls->encryptedBytesToWrite() : 0;
     return m_socket->bytesToWrite() + encrypted;
 }
 

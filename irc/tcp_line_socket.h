@@ -7,8 +7,10 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <memory>
+
 // The client's one connection, plain over a QTcpSocket or encrypted over a QSslSocket, both
-// kept for the whole run.
+// kept for the whole run once made.
 class TcpLineSocket : public LineSocket
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
 
 private:
     void watch(QTcpSocket& socket);
+    QSslSocket& tls();
     bool start(const QString& remote_host, int remote_port, QTcpSocket& socket);
     void on_encrypted();
     void on_ready_read();
@@ -47,7 +50,10 @@ private:
     void stop();
 
     QTcpSocket m_plain;
-    QSslSocket m_tls;
+    // Made at the first encrypted connection: loading the TLS library would hold up the start
+    // of the program, and most servers are plain.
+    std::unique_ptr<QSslSocket> m_tls;
+    QList<QSslCertificate> m_authorities;
     // The socket of the current connection; only its events count.
     QTcpSocket* m_socket = &m_plain;
     // Whether events of the current connection still reach the client.
