@@ -5,15 +5,11 @@
 #include "event_pump.h"
 #include "frm_main.h"
 #include "mod_main.h"
+#include "paint_counter.h"
 #include "pointer_speed.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QObject>
-#include <QScrollBar>
 #include <QTemporaryDir>
-
-#include <algorithm>
+#include <QWidget>
 
 // The connection window as the main window asks it: nick "bench" in "#tekuri_bench".
 class BenchSockWindow : public ConnectionWindow
@@ -55,31 +51,4 @@ struct BenchMainWindow
     StillPointer pointer;
     QTemporaryDir folder;
     FrmMain main;
-};
-
-// Counts the paint events of the history views and of their scroll bar.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(FrmMain& main) : m_main(main) { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-
-    int views = 0;
-    int scroll_bar = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        if (watched == m_main.VScroll1)
-            ++scroll_bar;
-        else if (std::find(m_main.picView.begin(), m_main.picView.end(), watched) !=
-                 m_main.picView.end())
-            ++views;
-        return false;
-    }
-
-private:
-    FrmMain& m_main;
 };

@@ -8,16 +8,16 @@
 
 #include <QTemporaryDir>
 
-// The main window's history without its widgets: reception into the three views the window
-// opens with, saving off.
+// The main window's history without its widgets: reception into the views (as many as the
+// window opens with unless told), saving off.
 struct HeadlessHistory
 {
     static constexpr int VIEWS = 3;
 
-    HeadlessHistory()
+    explicit HeadlessHistory(int view_count = VIEWS)
     {
         startup(state, [] {});
-        state.view_count = VIEWS;
+        state.view_count = view_count;
         views.view_change();
     }
 

@@ -6,10 +6,8 @@
 #include "bench_window.h"
 #include "cp932.h"
 #include "figures.h"
-#include "history_views.h"
-#include "picture_saver.h"
+#include "headless_history.h"
 #include "proc_stats.h"
-#include "reception.h"
 #include "sample_pictures.h"
 #include "scripted_server.h"
 
@@ -50,25 +48,15 @@ QByteArray picture_lines(qint64& line_count)
 }
 
 // The client as the program wires it, without the widgets that show the views.
-struct ReceivingClient
+struct ReceivingClient : HeadlessHistory
 {
-    ReceivingClient()
+    ReceivingClient() : HeadlessHistory(VIEWS)
     {
-        startup(state, [] {});
-        state.view_count = VIEWS;
-        views.view_change();
         client.main.on_recv = [this](const QString& nick, const QString& str) {
             reception.recv(nick, str);
         };
     }
 
-    ModMain state;
-    history::HistoryViews views{state};
-    SystemClock clock;
-    QTemporaryDir folder;
-    history::PictureSaver saver{folder.path(), clock};
-    history::Reception reception{
-        state, views, saver, clock, [] { return false; }, [](const QString&) {}};
     BenchClient client;
 };
 

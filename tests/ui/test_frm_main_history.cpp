@@ -1,6 +1,7 @@
 #include "fresh_view.h"
 #include "frm_menu.h"
 #include "main_window_rig.h"
+#include "paint_counter.h"
 
 #include <QAction>
 #include <QRandomGenerator>
@@ -51,35 +52,6 @@ QRect part(const QScrollBar& bar, QStyle::SubControl control)
     const QStyleOptionSlider option = slider_option(bar);
     return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
 }
-
-// Counts the paint events of the history views and of their scroll bar.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(FrmMain& main) : m_main(main) { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-
-    QList<int> counts() const { return {views, scroll_bar}; }
-
-    int views = 0;
-    int scroll_bar = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        if (watched == m_main.VScroll1)
-            ++scroll_bar;
-        else if (std::find(m_main.picView.begin(), m_main.picView.end(), watched) !=
-                 m_main.picView.end())
-            ++views;
-        return false;
-    }
-
-private:
-    FrmMain& m_main;
-};
 
 // The window shown and painted, with nothing left to paint.
 bool show_painted(MainWindowRig& rig)
