@@ -92,6 +92,24 @@ QSslSocket* connect_trusted(TlsServer& server, TcpLineSocket& client, Events& ev
     return events.connected.count() == 1 ? peer : nullptr;
 }
 
+// A client connected over TLS to a loopback server with a self-signed certificate, trusted.
+struct TrustedConnection
+{
+    // Listens and connects; the server's end, or null.
+    QSslSocket* open()
+    {
+        const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
+        if (!files || !server.listen(*files))
+            return nullptr;
+        return connect_trusted(server, client, events);
+    }
+
+    Certificates certificates;
+    TlsServer server;
+    TcpLineSocket client;
+    Events events{client};
+};
+
 // A loopback port nothing listens on.
 quint16 refused_port()
 {
@@ -205,15 +223,11 @@ void TestTlsLineSocket::delivers_received_bytes_unchanged_data()
 void TestTlsLineSocket::delivers_received_bytes_unchanged()
 {
     QFETCH(QByteArrayList, writes);
-    Certificates certificates;
-    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
-    QVERIFY2(files, qPrintable(certificates.made.failure()));
-    TlsServer server;
-    QVERIFY(server.listen(*files));
-    TcpLineSocket client;
-    Events events(client);
-    QSslSocket* peer = connect_trusted(server, client, events);
-    QVERIFY(peer);
+    TrustedConnection connection;
+    QSslSocket* peer = connection.open();
+    QVERIFY2(peer, qPrintable(connection.certificates.made.failure()));
+    TcpLineSocket& client = connection.client;
+    Events& events = connection.events;
 
     // Each write is taken before the next is sent, so each is a read of its own.
     for (const QByteArray& bytes : writes) {
@@ -244,30 +258,22 @@ void TestTlsLineSocket::delivers_received_bytes_unchanged()
 
 void TestTlsLineSocket::signals_send_complete_once_all_is_sent()
 {
-    Certificates certificates;
-    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
-    QVERIFY2(files, qPrintable(certificates.made.failure()));
-    TlsServer server;
-    QVERIFY(server.listen(*files));
-    TcpLineSocket client;
-    Events events(client);
-    QSslSocket* peer = connect_trusted(server, client, events);
-    QVERIFY(peer);
+    TrustedConnection connection;
+    QSslSocket* peer = connection.open();
+    QVERIFY2(peer, qPrintable(connection.certificates.made.failure()));
+    TcpLineSocket& client = connection.client;
+    Events& events = connection.events;
 
     line_socket_checks::send_complete_once_all_is_sent(client, events, *peer);
 }
 
 void TestTlsLineSocket::server_close_is_closed_not_error()
 {
-    Certificates certificates;
-    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
-    QVERIFY2(files, qPrintable(certificates.made.failure()));
-    TlsServer server;
-    QVERIFY(server.listen(*files));
-    TcpLineSocket client;
-    Events events(client);
-    QSslSocket* peer = connect_trusted(server, client, events);
-    QVERIFY(peer);
+    TrustedConnection connection;
+    QSslSocket* peer = connection.open();
+    QVERIFY2(peer, qPrintable(connection.certificates.made.failure()));
+    TcpLineSocket& client = connection.client;
+    Events& events = connection.events;
 
     QByteArray read_in_handler;
     const auto handler =
