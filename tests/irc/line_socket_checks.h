@@ -3,6 +3,7 @@
 #include "line_socket.h"
 
 #include <QAbstractSocket>
+#include <QByteArrayList>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +63,38 @@ inline void send_complete_once_all_is_sent(LineSocket& client, Events& events,
 
     QCOMPARE(client.SendData(QStringLiteral("PING :again\r\n")), std::nullopt);
     QTRY_COMPARE_WITH_TIMEOUT(events.send_complete.count(), 2, TIMEOUT_MS);
+}
+
+// Received bytes as the client reads them: lines, line breaks and double-byte characters cut
+// between writes.
+inline void add_received_bytes_rows()
+{
+    QTest::addColumn<QByteArrayList>("writes");
+
+    QTest::newRow("several lines in one write")
+        << QByteArrayList{"PING :srv\r\n:a!u@h PRIVMSG #tekuri_x :0a1b\r\n:srv 376 a :End\r\n"};
+    QTest::newRow("CR LF split across writes") << QByteArrayList{"PING :srv\r", "\nPING :x\r\n"};
+    QTest::newRow("double-byte character split across writes")
+        << QByteArrayList{"PRIVMSG #tekuri_x :\x82", "\xa0\r\n"};
+}
+
+// Each write is taken before the next is sent, so each is a read of its own, and comes
+// unchanged with a dataArrival.
+inline void delivers_each_write_whole(LineSocket& client, Events& events, QAbstractSocket& peer,
+                                      const QByteArrayList& writes)
+{
+    for (const QByteArray& bytes : writes) {
+        peer.write(bytes);
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                received += client.GetData();
+                return received.size() >= bytes.size();
+            },
+            TIMEOUT_MS));
+        QCOMPARE(received, bytes);
+    }
+    QVERIFY(events.data_arrival.count() >= writes.size());
 }
 
 } // namespace line_socket_checks

@@ -58,13 +58,7 @@ private slots:
 
 void TestTcpLineSocket::delivers_received_bytes_unchanged_data()
 {
-    QTest::addColumn<QByteArrayList>("writes");
-
-    QTest::newRow("several lines in one write")
-        << QByteArrayList{"PING :srv\r\n:a!u@h PRIVMSG #tekuri_x :0a1b\r\n:srv 376 a :End\r\n"};
-    QTest::newRow("CR LF split across writes") << QByteArrayList{"PING :srv\r", "\nPING :x\r\n"};
-    QTest::newRow("double-byte character split across writes")
-        << QByteArrayList{"PRIVMSG #tekuri_x :\x82", "\xa0\r\n"};
+    line_socket_checks::add_received_bytes_rows();
 }
 
 void TestTcpLineSocket::delivers_received_bytes_unchanged()
@@ -77,19 +71,9 @@ void TestTcpLineSocket::delivers_received_bytes_unchanged()
     QTcpSocket* peer = connect_pair(server, client, events);
     QVERIFY(peer);
 
-    // Each write is taken before the next is sent, so each is a read of its own.
-    for (const QByteArray& bytes : writes) {
-        peer->write(bytes);
-        QByteArray received;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                received += client.GetData();
-                return received.size() >= bytes.size();
-            },
-            TIMEOUT_MS));
-        QCOMPARE(received, bytes);
-    }
-    QVERIFY(events.data_arrival.count() >= writes.size());
+    line_socket_checks::delivers_each_write_whole(client, events, *peer, writes);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(client.GetData(), QByteArray());
 }
 
