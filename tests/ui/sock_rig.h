@@ -59,6 +59,16 @@ struct SockRig
         return cp932::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     void tick() { QMetaObject::invokeMethod(sock->Timer1, "timeout", Qt::DirectConnection); }
+    // Shown with the nickname "me", connected, NICK and USER sent: the server's welcome is next.
+    void register_as_me()
+    {
+        sock->txtNick->setText(QStringLiteral("me"));
+        sock->show();
+        sock->Command1->click();
+        socket.accept();
+        tick();
+        tick();
+    }
 
     QTemporaryDir folder;
     QStringList journal;

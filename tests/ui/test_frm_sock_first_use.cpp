@@ -75,12 +75,7 @@ void TestFrmSockFirstUse::welcome_shows_in_the_log()
     QFETCH(int, cut);
     QFETCH(QString, shown);
     SockRig rig;
-    rig.sock->txtNick->setText("me");
-    rig.sock->show();
-    rig.sock->Command1->click();
-    rig.socket.accept();
-    rig.tick();
-    rig.tick();
+    rig.register_as_me();
     const QByteArray head = ":srv 001 me :Welcome to the Internet Relay Network me\r\n"
                             ":srv 375 me :- srv message of the day\r\n"
                             ":srv 372 me :- ";

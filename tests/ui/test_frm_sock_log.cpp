@@ -38,12 +38,7 @@ void TestFrmSockLog::log_keeps_its_last_lines()
     QFETCH(int, notices);
     QFETCH(QString, first_line);
     SockRig rig;
-    rig.sock->txtNick->setText("me");
-    rig.sock->show();
-    rig.sock->Command1->click();
-    rig.socket.accept();
-    rig.tick();
-    rig.tick();
+    rig.register_as_me();
     QByteArray lines;
     for (int i = 0; i < notices; ++i)
         lines += ":srv NOTICE me :notice " + QByteArray::number(i) + "\r\n";
