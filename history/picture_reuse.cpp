@@ -1,5 +1,6 @@
 #include "picture_reuse.h"
 
+#include "payload_budget.h"
 #include "picture_string.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ bool blank(const QString& text)
 
 QStringList regroup_picture(const QString& stored, int budget)
 {
-    const qsizetype limit = std::min(picture::CHUNK_LIMIT, budget + 1);
     QStringList payloads;
     QString buf;
     const auto flush = [&] {
@@ -26,7 +26,7 @@ QStringList regroup_picture(const QString& stored, int budget)
         buf.clear();
     };
     for (const QString& piece : stored.split(picture::CHUNK_SEPARATOR)) {
-        if (piece.size() + buf.size() >= limit)
+        if (!picture::may_join(picture::Whole::Chunk, buf.size(), piece.size(), budget))
             flush();
         buf += piece;
     }

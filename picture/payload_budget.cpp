@@ -91,9 +91,15 @@ int payload_budget(int room_bytes)
     return std::clamp(room_bytes, MIN_PAYLOAD, MAX_PAYLOAD);
 }
 
-int move_cut(int budget)
+bool may_join(Whole kind, qsizetype buffer_size, qsizetype segment_size, int budget)
 {
-    return std::min(CHUNK_LIMIT, budget - (GROUP_SIZE - 1));
+    const int cap = kind == Whole::Chunk ? std::min(CHUNK_LIMIT - 1, budget) : budget;
+    return buffer_size == 0 || buffer_size + segment_size <= cap;
+}
+
+bool move_cuts(qsizetype buffer_size, int budget)
+{
+    return buffer_size >= std::min(CHUNK_LIMIT, budget - (GROUP_SIZE - 1));
 }
 
 QStringList split_payloads(const QString& data, int budget)

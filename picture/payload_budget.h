@@ -13,8 +13,21 @@ constexpr int MIN_PAYLOAD = 7 + 4 * 25;
 
 // The longest payload a relayed line with room_bytes for it can carry.
 int payload_budget(int room_bytes);
-// A buffer this long is cut before a move adds its point, so the point cannot pass the budget.
-int move_cut(int budget);
+// The segments that go into a payload whole, each kind with its own cap.
+enum class Whole
+{
+    // Joins while the payload stays within the budget.
+    StrokeHeader,
+    // A text stamp or a stored chunk: also kept below CHUNK_LIMIT, where a buffer is cut off.
+    Chunk,
+};
+
+// Whether a segment may join the buffer, or the buffer must be sent first; an empty buffer takes
+// any segment, however long.
+bool may_join(Whole kind, qsizetype buffer_size, qsizetype segment_size, int budget);
+// Whether the buffer must be sent before a move adds its point, so the point cannot pass the
+// budget.
+bool move_cuts(qsizetype buffer_size, int budget);
 // Cuts encoder-written segments into payloads within the budget: whole segments where they
 // fit; a stroke that does not fit goes on in the next payload from a header repeating its last
 // point, so replaying the joined payloads draws the same pixels.

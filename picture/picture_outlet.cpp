@@ -15,9 +15,9 @@ void PictureOutlet::send_chunks(const QString& data)
         send_chunk(payload);
 }
 
-void PictureOutlet::append_whole(QString& data, const QString& segment, int limit)
+void PictureOutlet::append_whole(QString& data, const QString& segment, picture::Whole kind)
 {
-    if (!data.isEmpty() && data.size() + segment.size() > limit) {
+    if (!picture::may_join(kind, data.size(), segment.size(), payload_budget())) {
         send_chunks(data);
         data.clear();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payload_budget.h"
+
 #include <QString>
 
 // Where the drawing's lines go: the connection window's send queue and the own history.
@@ -22,9 +24,9 @@ public:
     void send_chunk(const QString& payload);
     // Sends the buffer as one chunk, or as several where it passes the payload budget.
     void send_chunks(const QString& data);
-    // Appends a segment that must stay whole, sending the buffer first when the segment would
-    // take it past limit characters.
-    void append_whole(QString& data, const QString& segment, int limit);
+    // Appends a segment that must stay whole, sending the buffer first when the segment may not
+    // join it.
+    void append_whole(QString& data, const QString& segment, picture::Whole kind);
     // The longest payload a chunk may have now.
     int payload_budget() const;
 };

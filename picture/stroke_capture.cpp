@@ -54,7 +54,7 @@ void StrokeCapture::move(float x, float y, int tick_count)
     if (data.isEmpty()) {
         // Sent or erased with the button held: the stroke goes on in the new picture.
         start_stroke();
-    } else if (data.size() >= picture::move_cut(m_outlet.payload_budget())) {
+    } else if (picture::move_cuts(data.size(), m_outlet.payload_budget())) {
         m_outlet.send_chunks(data);
         data = header(m_last_x, m_last_y);
     }
@@ -102,7 +102,8 @@ void StrokeCapture::Command2_Click()
 // A header at the last point, in a new chunk when it would take this one past the budget.
 void StrokeCapture::start_stroke()
 {
-    m_outlet.append_whole(m_state.draw_data, header(m_last_x, m_last_y), m_outlet.payload_budget());
+    m_outlet.append_whole(m_state.draw_data, header(m_last_x, m_last_y),
+                          picture::Whole::StrokeHeader);
     m_canvas.set_pen_width(pen_width());
     m_canvas.plot_point(m_last_x, m_last_y, pen_color());
 }

@@ -84,6 +84,5 @@ void TextStamp::stamp(const QString& text)
     m_canvas.print_text(picture::as_received(text));
     const QString segment = picture::text_segment(m_state.cur_color, click_x, click_y, text);
     // A stamp that does not fit the room left goes whole into the next chunk.
-    m_outlet.append_whole(m_state.draw_data, segment,
-                          std::min(picture::CHUNK_LIMIT - 1, m_outlet.payload_budget()));
+    m_outlet.append_whole(m_state.draw_data, segment, picture::Whole::Chunk);
 }
