@@ -32,7 +32,7 @@ Connection::Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
                        ConnectionWindowLink& window, const IniFile& settings,
                        SharedMap<int>& member_list)
     : m_socket(socket), m_clock(clock), m_pump(pump), m_window(window), m_settings(settings),
-      m_roster(member_list), m_handler(*this, window, m_roster, clock), m_trust(settings)
+      m_handler(member_list, clock), m_trust(settings)
 {
     connect(&socket, &LineSocket::connected, this, &Connection::Winsock1_Connect);
     connect(&socket, &LineSocket::closed, this, &Connection::Winsock1_Close);
@@ -56,7 +56,6 @@ void Connection::start_connect(const QString& host, const QString& port_text, bo
     m_connect_started_ms = m_clock.elapsed_ms();
     m_window.append_log(CONNECTING + host + u':' + port_text);
     m_splitter.reset();
-    m_roster.end_of_names();
     m_handler.reset();
     m_own_prefix.clear();
     m_tls = tls;
@@ -204,34 +203,6 @@ QString Connection::refusal(const QString& description) const
     if (!m_tls || description == CANNOT_CONNECT)
         return CANNOT_CONNECT;
     return CANNOT_CONNECT + QStringLiteral("\n\n") + TLS_FAILURE + description;
-}
-
-void Connection::Winsock1_DataArrival()
-{
-    read_lines();
-    if (m_loss == Loss::Failed && !m_queue_send_awaited && !m_reading)
-        tell_loss(m_loss_description);
-}
-
-// Lines are taken from the received bytes one at a time, as they are handled: under a burst
-// the backlog waits as bytes, not as decoded text.
-void Connection::read_lines()
-{
-    m_splitter.feed(m_socket.GetData());
-    // Lines that arrive while earlier ones are handled wait behind them.
-    if (m_reading)
-        return;
-    m_reading = true;
-    while (const std::optional<QString> line = m_splitter.take_line()) {
-        if (m_handler.handle(cut_line(*line)) == LineOutcome::DropArrival) {
-            m_splitter.drop_lines();
-            break;
-        }
-        m_pump.run_pending();
-        // Bytes that came in while the events ran raise no second DataArrival.
-        m_splitter.feed(m_socket.GetData());
-    }
-    m_reading = false;
 }
 
 void Connection::Winsock1_SendComplete()

@@ -3,8 +3,8 @@
 #include "certificate_trust.h"
 #include "line_handler.h"
 #include "line_splitter.h"
-#include "roster.h"
 #include "shared_map.h"
+#include "stage.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,18 +18,6 @@ class EventPump;
 class IniFile;
 class LineSocket;
 class MainWindowLink;
-
-// Registration stage stat; the values are the ones the line handling decides by.
-enum class Stage : qint16
-{
-    NeverConnected = 0,
-    Connecting = 1,
-    NickSent = 2,
-    WaitingForMotdEnd = 3,
-    Registered = 4,
-    JoinSent = 5,
-    InChannel = 6,
-};
 
 // The IRC connection of the connection window: registration stages, the paced send queue,
 // the socket's events and the reading of server lines.
@@ -111,6 +99,8 @@ private:
     void Winsock1_Certificate(const QStringList& problems, const QString& fingerprint);
 
     void read_lines();
+    LineContext line_context() const;
+    bool carry_out(const LineActions& actions);
     void send_registration_line(const QString& line, Stage next);
     void open_main_window();
     void queue_step();
@@ -126,7 +116,6 @@ private:
     ConnectionWindowLink& m_window;
     const IniFile& m_settings;
     MainWindowLink* m_main = nullptr;
-    Roster m_roster;
     LineHandler m_handler;
     LineSplitter m_splitter;
     CertificateTrust m_trust;

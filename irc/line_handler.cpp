@@ -1,12 +1,10 @@
 #include "line_handler.h"
 
 #include "clock.h"
-#include "connection.h"
-#include "connection_window_link.h"
-#include "main_window_link.h"
-#include "roster.h"
 
 #include <algorithm>
+
+using namespace line_action;
 
 namespace {
 
@@ -40,184 +38,184 @@ QString refusal(const IrcLine& line)
     return REGISTRATION_FAILED + line.middle + u' ' + line.trailing;
 }
 
-bool in_stages(Stage stat, Stage first, Stage last)
+bool in_stages(Stage stage, Stage first, Stage last)
 {
-    return stat >= first && stat <= last;
+    return stage >= first && stage <= last;
 }
 
-} // namespace
-
-LineHandler::LineHandler(Connection& connection, ConnectionWindowLink& window, Roster& roster,
-                         const Clock& clock)
-    : m_connection(connection), m_window(window), m_roster(roster), m_clock(clock), m_names(clock)
+Log logged(const IrcLine& line)
 {
-}
-
-void LineHandler::reset()
-{
-    m_names.reset();
-}
-
-LineOutcome LineHandler::handle(const IrcLine& line)
-{
-    const Stage stat = m_connection.stat();
-    if (stat < Stage::JoinSent)
-        log(line);
-    if (in_stages(stat, Stage::Connecting, Stage::WaitingForMotdEnd) &&
-        check_registration(line) == LineOutcome::DropArrival)
-        return LineOutcome::DropArrival;
-    // Past the end of the MOTD the server can still turn us away: an ERROR, or an error
-    // answering our JOIN.
-    if ((stat == Stage::Registered && line.command == u"ERROR") || refuses_join(line)) {
-        m_connection.tell_loss(refusal(line));
-        return LineOutcome::DropArrival;
-    }
-    // Many servers hold registration until their PING is answered.
-    if (in_stages(stat, Stage::Connecting, Stage::Registered) && line.command == u"PING")
-        answer_ping(line);
-    if (in_stages(stat, Stage::JoinSent, Stage::InChannel))
-        joined_line(line);
-    if (stat == Stage::InChannel)
-        channel_line(line);
-    return LineOutcome::Next;
-}
-
-void LineHandler::log(const IrcLine& line)
-{
-    m_window.append_log(line.prefix + u' ' + line.command + u' ' + line.middle + u' ' +
-                        line.trailing);
+    return {line.prefix + u' ' + line.command + u' ' + line.middle + u' ' + line.trailing};
 }
 
 // :srv 433 * me :Nickname already in use    /    :srv 376 me :End of MOTD command
-LineOutcome LineHandler::check_registration(const IrcLine& line)
+// False when the server turned our registration away.
+bool registration_line(const IrcLine& line, LineActions& actions)
 {
     // 422 (no message of the day) ends registration on servers without one.
     const bool end_of_motd = line.command == u"376" || line.command == u"422";
     if (line.command == u"ERROR" || (line.command.startsWith(u'4') && !end_of_motd)) {
-        m_window.show_warning(refusal(line));
-        m_connection.close_socket();
-        m_window.enable_change(true);
-        m_connection.clear_queue();
-        m_window.stop_timer();
-        return LineOutcome::DropArrival;
+        actions.append(RefuseRegistration{refusal(line)});
+        actions.append(DropArrival{});
+        return false;
     }
     if (end_of_motd)
-        m_connection.set_registered();
-    return LineOutcome::Next;
+        actions.append(Registered{});
+    return true;
 }
 
 // :srv 474 me #tekuri_x :Cannot join channel (+b)
 // Before the main window opens any error answers our JOIN; in its first seconds, one naming
 // the channel still does.
-bool LineHandler::refuses_join(const IrcLine& line) const
+bool refuses_join(const IrcLine& line, const LineContext& context)
 {
     if (!is_error_numeric(line.command))
         return false;
-    const Stage stat = m_connection.stat();
-    if (stat == Stage::JoinSent)
+    if (context.stage == Stage::JoinSent)
         return true;
-    if (stat != Stage::InChannel || !m_connection.joined_recently())
+    if (context.stage != Stage::InChannel || !context.joined_recently)
         return false;
-    const QString channel = ascii_lower(m_window.channel_name());
+    const QString channel = ascii_lower(context.channel);
     const QStringList params = line.middle.split(u' ', Qt::SkipEmptyParts);
     return std::any_of(params.begin(), params.end(),
                        [&](const QString& p) { return ascii_lower(p) == channel; });
 }
 
+// Past the end of the MOTD the server can still turn us away: an ERROR, or an error answering
+// our JOIN.
+bool turns_away(const IrcLine& line, const LineContext& context)
+{
+    return (context.stage == Stage::Registered && line.command == u"ERROR") ||
+           refuses_join(line, context);
+}
+
+// PING :token
+SendNow pong(const IrcLine& line)
+{
+    return {"PONG " + line.trailing + CRLF};
+}
+
+// ERROR :Closing Link: me[host] (Excess Flood)
+LoseConnection server_error(const IrcLine& line)
+{
+    return {line.trailing.contains(u"Excess Flood") ? FLOODED : line.middle + u' ' + line.trailing};
+}
+
+// Servers compare nicknames without regard to ASCII case, and so does their echo of our JOIN.
+bool is_own_nick(const QString& nick, const LineContext& context)
+{
+    return !nick.isEmpty() && ascii_lower(nick) == ascii_lower(context.nick);
+}
+
+// Only the joined channel may put pictures into the history; a private message or one to
+// another target is ignored.
+bool to_own_channel(const IrcLine& line, const LineContext& context)
+{
+    QString target = line.middle;
+    while (target.endsWith(u' '))
+        target.chop(1);
+    return ascii_lower(target) == ascii_lower(context.channel);
+}
+
+} // namespace
+
+LineHandler::LineHandler(SharedMap<int>& member_list, const Clock& clock)
+    : m_roster(member_list), m_clock(clock), m_names(clock)
+{
+}
+
+void LineHandler::reset()
+{
+    m_roster.end_of_names();
+    m_names.reset();
+}
+
+LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
+{
+    LineActions actions;
+    const Stage stage = context.stage;
+    if (stage < Stage::JoinSent)
+        actions.append(logged(line));
+    if (in_stages(stage, Stage::Connecting, Stage::WaitingForMotdEnd) &&
+        !registration_line(line, actions))
+        return actions;
+    if (turns_away(line, context)) {
+        actions.append(LoseConnection{refusal(line)});
+        actions.append(DropArrival{});
+        return actions;
+    }
+    // Many servers hold registration until their PING is answered.
+    if (in_stages(stage, Stage::Connecting, Stage::Registered) && line.command == u"PING")
+        actions.append(pong(line));
+    if (in_stages(stage, Stage::JoinSent, Stage::InChannel))
+        joined_line(line, context, actions);
+    if (stage == Stage::InChannel)
+        channel_line(line, context, actions);
+    return actions;
+}
+
 // :me!~me@host JOIN :#tekuri_x    (also NAMES, PING, ERROR while in the channel)
-void LineHandler::joined_line(const IrcLine& line)
+void LineHandler::joined_line(const IrcLine& line, const LineContext& context, LineActions& actions)
 {
     if (line.command == u"PING") {
-        answer_ping(line);
-        request_names();
+        actions.append(pong(line));
+        request_names(context, actions);
     } else if (line.command == u"ERROR") {
-        server_error(line);
+        actions.append(server_error(line));
     } else if (line.command == u"353") {
-        names_reply(line);
+        names_reply(line, actions);
     } else if (line.command == u"366") {
-        end_of_names();
-    } else if (line.command == u"JOIN" && is_own_nick(line.nick)) {
-        m_connection.set_own_prefix(line.prefix);
+        end_of_names(context, actions);
+    } else if (line.command == u"JOIN" && is_own_nick(line.nick, context)) {
+        actions.append(LearnOwnPrefix{line.prefix});
     }
 }
 
 // :alice!~a@host PRIVMSG #tekuri_x :<chunk>    /    :bob!~b@host JOIN :#tekuri_x
-void LineHandler::channel_line(const IrcLine& line)
+void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
+                               LineActions& actions)
 {
     if (line.command == u"JOIN") {
-        announce(line.nick, CAME_IN);
+        announce(line.nick + CAME_IN, context, actions);
     } else if (line.command == u"PART" || line.command == u"QUIT") {
-        announce(line.nick, WENT_OUT);
-    } else if (line.command == u"PRIVMSG" && to_own_channel(line)) {
-        if (MainWindowLink* main = m_connection.main_window())
-            main->recv(line.nick, line.trailing);
+        announce(line.nick + WENT_OUT, context, actions);
+    } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
+        actions.append(Deliver{line.nick, line.trailing});
     }
-}
-
-// PING :token
-void LineHandler::answer_ping(const IrcLine& line)
-{
-    m_connection.DataSend("PONG " + line.trailing + CRLF, true);
-}
-
-// ERROR :Closing Link: me[host] (Excess Flood)
-void LineHandler::server_error(const IrcLine& line)
-{
-    m_connection.tell_loss(
-        line.trailing.contains(u"Excess Flood") ? FLOODED : line.middle + u' ' + line.trailing);
 }
 
 // :srv 353 me = #tekuri_x :@alice bob +carol
 // The submenu waits for the end of the list: rebuilding it per line costs as much as the
 // whole list each time.
-void LineHandler::names_reply(const IrcLine& line)
+void LineHandler::names_reply(const IrcLine& line, LineActions& actions)
 {
     m_roster.names_reply(line.trailing);
-    if (MainWindowLink* main = m_connection.main_window())
-        main->show_member_count();
+    actions.append(ShowMemberCount{});
 }
 
 // :srv 366 me #tekuri_x :End of NAMES list
-void LineHandler::end_of_names()
+void LineHandler::end_of_names(const LineContext& context, LineActions& actions)
 {
     m_roster.end_of_names();
-    if (MainWindowLink* main = m_connection.main_window())
-        main->sankasya_list();
+    actions.append(ShowRoster{});
     if (m_names.answered())
-        send_names();
+        actions.append(names(context));
 }
 
-void LineHandler::announce(const QString& nick, const QString& what)
+void LineHandler::announce(const QString& text, const LineContext& context, LineActions& actions)
 {
-    if (MainWindowLink* main = m_connection.main_window())
-        main->set_status(m_clock.now().toString(QStringLiteral("hh:mm ")) + nick + what);
-    request_names();
+    actions.append(ShowStatus{m_clock.now().toString(QStringLiteral("hh:mm ")) + text});
+    request_names(context, actions);
 }
 
-void LineHandler::request_names()
+void LineHandler::request_names(const LineContext& context, LineActions& actions)
 {
     if (m_names.ask())
-        send_names();
+        actions.append(names(context));
 }
 
-void LineHandler::send_names()
+SendNow LineHandler::names(const LineContext& context)
 {
     m_roster.names_requested();
-    m_connection.DataSend("NAMES " + m_window.channel_name() + CRLF, true);
-}
-
-// Servers compare nicknames without regard to ASCII case, and so does their echo of our JOIN.
-bool LineHandler::is_own_nick(const QString& nick) const
-{
-    return !nick.isEmpty() && ascii_lower(nick) == ascii_lower(m_window.nick());
-}
-
-// Only the joined channel may put pictures into the history; a private message or one to
-// another target is ignored.
-bool LineHandler::to_own_channel(const IrcLine& line) const
-{
-    QString target = line.middle;
-    while (target.endsWith(u' '))
-        target.chop(1);
-    return ascii_lower(target) == ascii_lower(m_window.channel_name());
+    return {"NAMES " + context.channel + CRLF};
 }

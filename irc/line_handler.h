@@ -1,51 +1,47 @@
 #pragma once
 
 #include "irc_line.h"
+#include "line_action.h"
 #include "names_requests.h"
+#include "roster.h"
+#include "stage.h"
 
 class Clock;
-class Connection;
-class ConnectionWindowLink;
-class Roster;
 
-enum class LineOutcome
+// What the handling of a line depends on besides the handler's own state, read as the line
+// comes up.
+struct LineContext
 {
-    Next,
-    // Registration failed: the rest of the arrival is dropped.
-    DropArrival,
+    Stage stage = Stage::NeverConnected;
+    // The JOIN went out only moments ago: an error naming the channel may still answer it.
+    bool joined_recently = false;
+    QString nick;
+    QString channel;
 };
 
-// Acts on one server line according to the registration stage.
+// Decides what one server line asks for according to the registration stage. It keeps the
+// roster and which names answer is awaited; everything else it asks of its owner.
 class LineHandler
 {
 public:
-    LineHandler(Connection& connection, ConnectionWindowLink& window, Roster& roster,
-                const Clock& clock);
+    LineHandler(SharedMap<int>& member_list, const Clock& clock);
 
-    // Logs, checks or acts on the line as the current stage asks.
-    LineOutcome handle(const IrcLine& line);
-    // A new connection: no names answer is awaited.
+    // What the line asks for, in order.
+    LineActions handle(const IrcLine& line, const LineContext& context);
+    // Before the next attempt to connect: no names answer is awaited, the next names list
+    // starts a new roster.
     void reset();
 
 private:
-    void log(const IrcLine& line);
-    LineOutcome check_registration(const IrcLine& line);
-    void joined_line(const IrcLine& line);
-    void channel_line(const IrcLine& line);
-    void answer_ping(const IrcLine& line);
-    void server_error(const IrcLine& line);
-    void names_reply(const IrcLine& line);
-    void end_of_names();
-    void announce(const QString& nick, const QString& what);
-    void request_names();
-    void send_names();
-    bool to_own_channel(const IrcLine& line) const;
-    bool is_own_nick(const QString& nick) const;
-    bool refuses_join(const IrcLine& line) const;
+    void joined_line(const IrcLine& line, const LineContext& context, LineActions& actions);
+    void channel_line(const IrcLine& line, const LineContext& context, LineActions& actions);
+    void names_reply(const IrcLine& line, LineActions& actions);
+    void end_of_names(const LineContext& context, LineActions& actions);
+    void announce(const QString& text, const LineContext& context, LineActions& actions);
+    void request_names(const LineContext& context, LineActions& actions);
+    line_action::SendNow names(const LineContext& context);
 
-    Connection& m_connection;
-    ConnectionWindowLink& m_window;
-    Roster& m_roster;
+    Roster m_roster;
     const Clock& m_clock;
     NamesRequests m_names;
 };

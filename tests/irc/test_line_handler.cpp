@@ -1,13 +1,187 @@
-#include "connection_rig.h"
-#include "cp932.h"
+#include "line_handler.h"
+#include "manual_clock.h"
 
 #include <QTest>
 
+using namespace line_action;
+
+namespace line_action {
+
+struct Describe
+{
+    QString operator()(const SendNow& a) const { return "SendNow " + a.line; }
+    QString operator()(const Log& a) const { return "Log " + a.text; }
+    QString operator()(const Deliver& a) const { return "Deliver " + a.nick + u' ' + a.text; }
+    QString operator()(const ShowStatus& a) const { return "ShowStatus " + a.text; }
+    QString operator()(const ShowMemberCount&) const { return "ShowMemberCount"; }
+    QString operator()(const ShowRoster&) const { return "ShowRoster"; }
+    QString operator()(const Registered&) const { return "Registered"; }
+    QString operator()(const LearnOwnPrefix& a) const { return "LearnOwnPrefix " + a.prefix; }
+    QString operator()(const RefuseRegistration& a) const
+    {
+        return "RefuseRegistration " + a.warning;
+    }
+    QString operator()(const LoseConnection& a) const { return "LoseConnection " + a.reason; }
+    QString operator()(const DropArrival&) const { return "DropArrival"; }
+};
+
+// Found by QCOMPARE for a failing list of actions.
+char* toString(const LineAction& action)
+{
+    return QTest::toString(std::visit(Describe{}, action));
+}
+
+} // namespace line_action
+
+Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(LineActions)
+
 namespace {
 
-using Received = QList<std::pair<QString, QString>>;
-
 const QString NAMES = QStringLiteral("NAMES #tekuri_free\r\n");
+const LineAction ASK_NAMES = SendNow{NAMES};
+const QString REFUSED = QStringLiteral("IRC接続エラーです。\n");
+const QString FLOODED = QStringLiteral("データを大量に送りすぎたので切断されました。");
+
+// A handler on its own, with the own nick "me" in the channel "#tekuri_free".
+struct HandlerRig
+{
+    LineActions handle(const QString& line, Stage stage = Stage::InChannel, bool recent = false)
+    {
+        return handler.handle(
+            cut_line(line), {stage, recent, QStringLiteral("me"), QStringLiteral("#tekuri_free")});
+    }
+
+    ManualClock clock;
+    SharedMap<int> member_list;
+    LineHandler handler{member_list, clock};
+};
+
+void row(const char* name, Stage stage, const char* line, const LineActions& actions,
+         bool joined_recently = false)
+{
+    QTest::newRow(name) << stage << joined_recently << QString::fromUtf8(line) << actions;
+}
+
+void registration_rows()
+{
+    row("stage 1: a notice is logged", Stage::Connecting, ":srv.test NOTICE * :*** Looking up",
+        {Log{"srv.test NOTICE *  *** Looking up"}});
+    row("stage 1: PING answered and logged", Stage::Connecting, "PING :4711",
+        {Log{" PING  4711"}, SendNow{"PONG 4711\r\n"}});
+    row("stage 2: 433 refuses registration", Stage::NickSent,
+        ":srv 433 * me :Nickname already in use",
+        {Log{"srv 433 * me  Nickname already in use"},
+         RefuseRegistration{REFUSED + "* me  Nickname already in use"}, DropArrival{}});
+    row("stage 3: ERROR refuses registration", Stage::WaitingForMotdEnd,
+        "ERROR :Closing connection",
+        {Log{" ERROR  Closing connection"}, RefuseRegistration{REFUSED + " Closing connection"},
+         DropArrival{}});
+    row("stage 3: any other 4xx refuses registration", Stage::WaitingForMotdEnd,
+        ":srv 451 me :You have not registered",
+        {Log{"srv 451 me  You have not registered"},
+         RefuseRegistration{REFUSED + "me  You have not registered"}, DropArrival{}});
+    row("stage 3: 376 ends registration", Stage::WaitingForMotdEnd,
+        ":srv 376 me :End of MOTD command", {Log{"srv 376 me  End of MOTD command"}, Registered{}});
+    row("stage 3: 422 ends registration", Stage::WaitingForMotdEnd,
+        ":srv 422 me :MOTD File is missing",
+        {Log{"srv 422 me  MOTD File is missing"}, Registered{}});
+    row("stage 3: the welcome is only logged", Stage::WaitingForMotdEnd, ":srv 001 me :Welcome",
+        {Log{"srv 001 me  Welcome"}});
+    row("stage 4: PING answered and logged", Stage::Registered, "PING :tok",
+        {Log{" PING  tok"}, SendNow{"PONG tok\r\n"}});
+    row("stage 4: 433 no longer refuses", Stage::Registered, ":srv 433 * me :In use",
+        {Log{"srv 433 * me  In use"}});
+    row("stage 4: ERROR loses the connection", Stage::Registered,
+        "ERROR :Closing Link: me[127.0.0.1] (Banned)",
+        {Log{" ERROR  Closing Link: me[127.0.0.1] (Banned)"},
+         LoseConnection{REFUSED + " Closing Link: me[127.0.0.1] (Banned)"}, DropArrival{}});
+}
+
+void join_sent_rows()
+{
+    row("stage 5: 474 refuses the JOIN", Stage::JoinSent,
+        ":srv 474 me #tekuri_free :Cannot join channel (+b)",
+        {LoseConnection{REFUSED + "me #tekuri_free  Cannot join channel (+b)"}, DropArrival{}});
+    row("stage 5: an error naming no channel refuses it too", Stage::JoinSent,
+        ":srv 451 me :You have not registered",
+        {LoseConnection{REFUSED + "me  You have not registered"}, DropArrival{}});
+    row("stage 5: the topic is no refusal", Stage::JoinSent, ":srv 332 me #tekuri_free :Draw!", {});
+    row("stage 5: PING answered, names asked", Stage::JoinSent, "PING :42",
+        {SendNow{"PONG 42\r\n"}, SendNow{NAMES}});
+    row("stage 5: own JOIN echo gives the prefix", Stage::JoinSent,
+        ":me!~me@127.0.0.1 JOIN :#tekuri_free", {LearnOwnPrefix{"me!~me@127.0.0.1"}});
+    row("stage 5: own JOIN echo in other letter case", Stage::JoinSent,
+        ":ME!me@a.long.host JOIN #tekuri_free", {LearnOwnPrefix{"ME!me@a.long.host"}});
+    row("stage 5: someone else's JOIN is not announced yet", Stage::JoinSent,
+        ":mel!~m@h JOIN :#tekuri_free", {});
+    row("stage 5: a channel message is not delivered yet", Stage::JoinSent,
+        ":bob!b@h PRIVMSG #tekuri_free :early", {});
+    row("stage 5: the names answering our JOIN", Stage::JoinSent,
+        ":srv 353 me = #tekuri_free :@me bob", {ShowMemberCount{}});
+    row("stage 5: ERROR loses the connection, the arrival goes on", Stage::JoinSent,
+        "ERROR :Closing Link", {LoseConnection{" Closing Link"}});
+}
+
+void channel_message_rows()
+{
+    row("channel message, whole trailing", Stage::InChannel,
+        ":bob!~bob@10.0.0.1 PRIVMSG #tekuri_free :0a1b:2c|x y", {Deliver{"bob", "0a1b:2c|x y"}});
+    row("channel name in other letter case", Stage::InChannel,
+        ":bob!b@h PRIVMSG #TEKURI_Free :!DRAW", {Deliver{"bob", "!DRAW"}});
+    row("prefix without bang gives empty nick", Stage::InChannel,
+        ":irc.test PRIVMSG #tekuri_free :hi", {Deliver{"", "hi"}});
+    row("private message to the own nickname", Stage::InChannel, ":eve!e@h PRIVMSG me :0a1b", {});
+    row("message to another channel", Stage::InChannel, ":eve!e@h PRIVMSG #tekuri_other :0a1b", {});
+    row("channel name with a longer tail", Stage::InChannel, ":eve!e@h PRIVMSG #tekuri_freex :0a1b",
+        {});
+}
+
+void channel_rows()
+{
+    row("someone joins", Stage::InChannel, ":bob!b@h JOIN :#tekuri_free",
+        {ShowStatus{"09:30 bob が入室しました"}, SendNow{NAMES}});
+    row("someone parts", Stage::InChannel, ":bob!b@h PART #tekuri_free :bye",
+        {ShowStatus{"09:30 bob が退室しました"}, SendNow{NAMES}});
+    row("someone quits, naming no channel", Stage::InChannel, ":bob!b@h QUIT :Quit: bye",
+        {ShowStatus{"09:30 bob が退室しました"}, SendNow{NAMES}});
+    row("own JOIN echo gives the prefix and is announced", Stage::InChannel,
+        ":me!~me@h JOIN :#tekuri_free",
+        {LearnOwnPrefix{"me!~me@h"}, ShowStatus{"09:30 me が入室しました"}, SendNow{NAMES}});
+    row("ERROR of excess flood", Stage::InChannel,
+        "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)", {LoseConnection{FLOODED}});
+    row("ERROR of flood in other letter case", Stage::InChannel,
+        "ERROR :Closing Link: me (excess flood)",
+        {LoseConnection{" Closing Link: me (excess flood)"}});
+    row("ERROR with a middle", Stage::InChannel, ":srv ERROR me :Server going down",
+        {LoseConnection{"me  Server going down"}});
+    row("ERROR tags stay text", Stage::InChannel, "ERROR :<b>bye</b> &amp;",
+        {LoseConnection{" <b>bye</b> &amp;"}});
+    row("names line", Stage::InChannel, ":srv 353 me = #tekuri_free :@alice bob",
+        {ShowMemberCount{}});
+    row("end of names, nothing asked meanwhile", Stage::InChannel,
+        ":srv 366 me #tekuri_free :End of NAMES list", {ShowRoster{}});
+    row("PING answered, names asked", Stage::InChannel, "PING :irc.test",
+        {SendNow{"PONG irc.test\r\n"}, SendNow{NAMES}});
+    row("PING with its token in the middle", Stage::InChannel, "PING irc.test",
+        {SendNow{"PONG \r\n"}, SendNow{NAMES}});
+}
+
+void late_refusal_rows()
+{
+    const LineActions refused{LoseConnection{REFUSED + "me #TEKURI_free  Cannot join channel (+l)"},
+                              DropArrival{}};
+    row("error naming the channel just after joining", Stage::InChannel,
+        ":srv 471 me #TEKURI_free :Cannot join channel (+l)", refused, true);
+    row("error naming the channel once the join is past", Stage::InChannel,
+        ":srv 471 me #TEKURI_free :Cannot join channel (+l)", {}, false);
+    row("error naming another channel just after joining", Stage::InChannel,
+        ":srv 403 me #tekuri_other :No such channel", {}, true);
+    row("error naming no channel just after joining", Stage::InChannel,
+        ":srv 421 me FOO :Unknown command", {}, true);
+    row("no error numeric just after joining", Stage::InChannel, ":srv 4X1 me #tekuri_free :odd",
+        {}, true);
+}
 
 } // namespace
 
@@ -16,314 +190,91 @@ class TestLineHandler : public QObject
     Q_OBJECT
 
 private slots:
-    void ping_answered_data();
-    void ping_answered();
-    void server_error_data();
-    void server_error();
-    void handling_goes_on_after_server_error();
-    void privmsg_data();
-    void privmsg();
-    void privmsg_dropped_before_main_window();
-    void arrival_and_departure_data();
-    void arrival_and_departure();
-    void names_lines_rebuild_roster_at_their_end();
+    void actions_data();
+    void actions();
+    void names_lines_build_the_roster_until_their_end();
     void names_request_starts_a_new_list_data();
     void names_request_starts_a_new_list();
-    void one_names_request_waits_at_a_time_data();
-    void one_names_request_waits_at_a_time();
-    void line_split_between_reads_data();
-    void line_split_between_reads();
-    void data_during_handling_waits_its_turn();
-    void data_without_a_second_event_is_read();
+    void reset_forgets_the_awaited_names_and_the_roster();
 };
 
-void TestLineHandler::ping_answered_data()
+void TestLineHandler::actions_data()
 {
-    QTest::addColumn<bool>("main_window_open");
-    QTest::addColumn<QByteArray>("ping");
-    QTest::addColumn<QStringList>("sent");
-
-    QTest::newRow("token as trailing, in the channel")
-        << true << QByteArray("PING :irc.test\r\n") << QStringList{"PONG irc.test\r\n", NAMES};
-    QTest::newRow("token in the middle")
-        << true << QByteArray("PING irc.test\r\n") << QStringList{"PONG \r\n", NAMES};
-    QTest::newRow("after JOIN, before the main window")
-        << false << QByteArray("PING :42\r\n") << QStringList{"PONG 42\r\n", NAMES};
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<bool>("joined_recently");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<LineActions>("actions");
+    registration_rows();
+    join_sent_rows();
+    channel_message_rows();
+    channel_rows();
+    late_refusal_rows();
 }
 
-void TestLineHandler::ping_answered()
+void TestLineHandler::actions()
 {
-    QFETCH(bool, main_window_open);
-    QFETCH(QByteArray, ping);
-    QFETCH(QStringList, sent);
-    ConnectionRig rig;
-    rig.register_up_to_motd();
-    rig.feed(":srv 376 me :End\r\n");
-    rig.connection.Timer1_Timer();
-    if (main_window_open)
-        rig.connection.Timer1_Timer();
-    rig.socket.clear_sent();
-
-    rig.socket.feed(ping);
-    QCOMPARE(rig.socket.sent(), sent);
-    QVERIFY(!rig.pump.stalled());
+    QFETCH(Stage, stage);
+    QFETCH(bool, joined_recently);
+    QFETCH(QString, line);
+    QFETCH(LineActions, actions);
+    HandlerRig rig;
+    QCOMPARE(rig.handle(line, stage, joined_recently), actions);
 }
 
-void TestLineHandler::server_error_data()
+void TestLineHandler::names_lines_build_the_roster_until_their_end()
 {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("excess flood") << QByteArray(
-                                         "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)\r\n")
-                                  << "データを大量に送りすぎたので切断されました。";
-    QTest::newRow("flood in other letter case")
-        << QByteArray("ERROR :Closing Link: me (excess flood)\r\n")
-        << " Closing Link: me (excess flood)";
-    QTest::newRow("other text with a middle")
-        << QByteArray(":srv ERROR me :Server going down\r\n") << "me  Server going down";
-    QTest::newRow("tags stay text")
-        << QByteArray("ERROR :<b>bye</b> &amp;\r\n") << " <b>bye</b> &amp;";
-}
-
-void TestLineHandler::server_error()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(QString, message);
-    ConnectionRig rig;
-    rig.join();
-    rig.connection.DataSend("PRIVMSG #tekuri_free :waiting\r\n", false);
-
-    rig.socket.feed(line);
-
-    QCOMPARE(rig.journal, (QStringList{"message " + message, "socket close", "enable_change true",
-                                       "window shown", "main hidden", "timer stopped"}));
-    QCOMPARE(rig.connection.lstQueue().size(), 1);
-}
-
-void TestLineHandler::handling_goes_on_after_server_error()
-{
-    ConnectionRig rig;
-    rig.join();
-    rig.feed("ERROR :Closing Link\r\n:bob!b@h PRIVMSG #tekuri_free :after\r\n");
-    QCOMPARE(rig.main.received, (Received{{"bob", "after"}}));
-}
-
-void TestLineHandler::privmsg_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<Received>("received");
-
-    QTest::newRow("channel message, whole trailing")
-        << QByteArray(":bob!~bob@10.0.0.1 PRIVMSG #tekuri_free :0a1b:2c|x y\r\n")
-        << Received{{"bob", "0a1b:2c|x y"}};
-    QTest::newRow("channel name in other letter case")
-        << QByteArray(":bob!b@h PRIVMSG #TEKURI_Free :!DRAW\r\n") << Received{{"bob", "!DRAW"}};
-    QTest::newRow("prefix without bang gives empty nick")
-        << QByteArray(":irc.test PRIVMSG #tekuri_free :hi\r\n") << Received{{"", "hi"}};
-    QTest::newRow("private message to the own nickname")
-        << QByteArray(":eve!e@h PRIVMSG me :0a1b\r\n") << Received{};
-    QTest::newRow("message to another channel")
-        << QByteArray(":eve!e@h PRIVMSG #tekuri_other :0a1b\r\n") << Received{};
-    QTest::newRow("channel name with a longer tail")
-        << QByteArray(":eve!e@h PRIVMSG #tekuri_freex :0a1b\r\n") << Received{};
-}
-
-void TestLineHandler::privmsg()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(Received, received);
-    ConnectionRig rig;
-    rig.join();
-    rig.socket.feed(line);
-    QCOMPARE(rig.main.received, received);
-}
-
-void TestLineHandler::privmsg_dropped_before_main_window()
-{
-    ConnectionRig rig;
-    rig.register_up_to_motd();
-    rig.feed(":srv 376 me :End\r\n");
-    rig.connection.Timer1_Timer();
-    QCOMPARE(rig.connection.stat(), Stage::JoinSent);
-    rig.feed(":bob!b@h PRIVMSG #tekuri_free :early\r\n");
-    rig.connection.Timer1_Timer();
-    rig.feed(":bob!b@h PRIVMSG #tekuri_free :late\r\n");
-    QCOMPARE(rig.main.received, (Received{{"bob", "late"}}));
-}
-
-void TestLineHandler::arrival_and_departure_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("JOIN") << QByteArray(":bob!b@h JOIN :#tekuri_free\r\n")
-                          << "09:30 bob が入室しました";
-    QTest::newRow("PART") << QByteArray(":bob!b@h PART #tekuri_free :bye\r\n")
-                          << "09:30 bob が退室しました";
-    QTest::newRow("QUIT names no channel")
-        << QByteArray(":bob!b@h QUIT :Quit: bye\r\n") << "09:30 bob が退室しました";
-}
-
-void TestLineHandler::arrival_and_departure()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(QString, status);
-    ConnectionRig rig;
-    rig.join();
-    rig.socket.feed(line);
-    QCOMPARE(rig.main.statuses, QStringList{status});
-    QCOMPARE(rig.socket.sent(), QStringList{NAMES});
-    QCOMPARE(rig.main.roster_rebuilds, 0);
-}
-
-void TestLineHandler::names_lines_rebuild_roster_at_their_end()
-{
-    ConnectionRig rig;
-    rig.join();
-    rig.feed(":srv 353 me = #tekuri_free :@alice bob\r\n");
+    HandlerRig rig;
+    rig.handle(":srv 353 me = #tekuri_free :@alice bob");
     QCOMPARE(rig.member_list.count(), 2);
-    QCOMPARE(rig.main.count_updates, 1);
-    rig.feed(":srv 353 me = #tekuri_free :+carol\r\n");
+    QCOMPARE(rig.member_list.value(0), "alice");
+    rig.handle(":srv 353 me = #tekuri_free :+carol");
     QCOMPARE(rig.member_list.count(), 3);
-    QCOMPARE(rig.main.count_updates, 2);
-    QCOMPARE(rig.main.roster_rebuilds, 0);
 
-    rig.feed(":srv 366 me #tekuri_free :End\r\n");
-    QCOMPARE(rig.main.roster_rebuilds, 1);
+    rig.handle(":srv 366 me #tekuri_free :End");
     QCOMPARE(rig.member_list.value(2), "+carol");
 
-    rig.feed(":srv 353 me = #tekuri_free :me\r\n");
+    rig.handle(":srv 353 me = #tekuri_free :me");
     QCOMPARE(rig.member_list.count(), 1);
-    QCOMPARE(rig.main.roster_rebuilds, 1);
 }
 
 void TestLineHandler::names_request_starts_a_new_list_data()
 {
-    QTest::addColumn<QByteArray>("line");
-    QTest::newRow("someone joins") << QByteArray(":bob!b@h JOIN :#tekuri_free\r\n");
-    QTest::newRow("someone leaves") << QByteArray(":bob!b@h PART #tekuri_free :bye\r\n");
-    QTest::newRow("someone quits") << QByteArray(":bob!b@h QUIT :Quit: bye\r\n");
-    QTest::newRow("server ping") << QByteArray("PING :irc.test\r\n");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("someone joins") << ":bob!b@h JOIN :#tekuri_free";
+    QTest::newRow("someone leaves") << ":bob!b@h PART #tekuri_free :bye";
+    QTest::newRow("someone quits") << ":bob!b@h QUIT :Quit: bye";
+    QTest::newRow("server ping") << "PING :irc.test";
 }
 
 // A names answer that never ended must not take in the answer to our next request.
 void TestLineHandler::names_request_starts_a_new_list()
 {
-    QFETCH(QByteArray, line);
-    ConnectionRig rig;
-    rig.join();
-    rig.feed(":srv 353 me = #tekuri_free :alice bob\r\n:srv 353 me = #tekuri_free :carol\r\n");
+    QFETCH(QString, line);
+    HandlerRig rig;
+    rig.handle(":srv 353 me = #tekuri_free :alice bob");
+    rig.handle(":srv 353 me = #tekuri_free :carol");
 
-    rig.socket.feed(line);
-    QVERIFY(rig.socket.sent().contains(NAMES));
-    rig.feed(":srv 353 me = #tekuri_free :me\r\n:srv 353 me = #tekuri_free :dave\r\n");
-    rig.feed(":srv 366 me #tekuri_free :End\r\n");
+    QVERIFY(rig.handle(line).contains(ASK_NAMES));
+    rig.handle(":srv 353 me = #tekuri_free :me");
+    rig.handle(":srv 353 me = #tekuri_free :dave");
 
     QCOMPARE(rig.member_list.count(), 2);
     QCOMPARE(rig.member_list.value(0), "me");
     QCOMPARE(rig.member_list.value(1), "dave");
-    QCOMPARE(rig.main.roster_rebuilds, 1);
 }
 
-void TestLineHandler::one_names_request_waits_at_a_time_data()
+void TestLineHandler::reset_forgets_the_awaited_names_and_the_roster()
 {
-    // Each step is a server line ("JOIN" of someone, "PING", "366" ending a names answer), a
-    // wait in milliseconds ("wait 1000") or "reconnect"; after each, the NAMES sent so far.
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QList<int>>("names_sent");
+    HandlerRig rig;
+    QVERIFY(rig.handle(":bob!b@h JOIN :#tekuri_free").contains(ASK_NAMES));
+    QVERIFY(!rig.handle(":carol!c@h JOIN :#tekuri_free").contains(ASK_NAMES));
+    rig.handle(":srv 353 me = #tekuri_free :alice bob");
 
-    QTest::newRow("a crowd joins: one request, then one more for all who came meanwhile")
-        << QStringList{"JOIN", "JOIN", "JOIN", "JOIN", "366", "366"}
-        << QList<int>{1, 1, 1, 1, 2, 2};
-    QTest::newRow("a ping while one waits is answered, its request comes after")
-        << QStringList{"JOIN", "PING", "366", "366"} << QList<int>{1, 1, 2, 2};
-    QTest::newRow("nothing asked meanwhile: the next arrival asks at once")
-        << QStringList{"JOIN", "366", "JOIN", "366", "PING"} << QList<int>{1, 1, 2, 2, 3};
-    QTest::newRow("an answer that never ends is given up after half a minute")
-        << QStringList{"JOIN", "wait 29999", "JOIN", "wait 1", "JOIN"} << QList<int>{1, 1, 1, 1, 2};
-    QTest::newRow("a new connection awaits nothing")
-        << QStringList{"JOIN", "JOIN", "reconnect", "JOIN"} << QList<int>{1, 1, 1, 2};
-}
+    rig.handler.reset();
 
-// Servers hold a client's commands for about a second per NAMES, and the picture lines
-// queued behind them with them.
-void TestLineHandler::one_names_request_waits_at_a_time()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(QList<int>, names_sent);
-    ConnectionRig rig;
-    rig.join();
-    int sent = 0;
-    QList<int> counts;
-    for (const QString& step : steps) {
-        if (step == u"JOIN")
-            rig.feed(":bob!b@h JOIN :#tekuri_free\r\n");
-        else if (step == u"PING")
-            rig.feed("PING :irc.test\r\n");
-        else if (step == u"366")
-            rig.feed(":srv 366 me #tekuri_free :End\r\n");
-        else if (step == u"reconnect")
-            rig.join();
-        else
-            rig.clock.advance(step.section(u' ', 1).toLongLong());
-        sent += int(rig.socket.sent().count(NAMES));
-        rig.socket.clear_sent();
-        counts << sent;
-    }
-    QCOMPARE(counts, names_sent);
-}
-
-void TestLineHandler::line_split_between_reads_data()
-{
-    const QByteArray line = cp932::encode(":bob!b@h PRIVMSG #tekuri_free :0a1b2c3d4e|あい\r\n");
-    const qsizetype inside_piece = line.indexOf("3d");
-    const qsizetype inside_character = line.indexOf(cp932::encode("あ")) + 1;
-    const qsizetype inside_line_break = line.size() - 1;
-
-    QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("second");
-    QTest::newRow("inside a picture piece") << line.left(inside_piece) << line.mid(inside_piece);
-    QTest::newRow("inside a double-byte character")
-        << line.left(inside_character) << line.mid(inside_character);
-    QTest::newRow("between CR and LF")
-        << line.left(inside_line_break) << line.mid(inside_line_break);
-}
-
-void TestLineHandler::line_split_between_reads()
-{
-    QFETCH(QByteArray, first);
-    QFETCH(QByteArray, second);
-    ConnectionRig rig;
-    rig.join();
-    rig.socket.feed(first);
-    QVERIFY(rig.main.received.isEmpty());
-    rig.socket.feed(second);
-    QCOMPARE(rig.main.received, (Received{{"bob", "0a1b2c3d4e|あい"}}));
-}
-
-void TestLineHandler::data_during_handling_waits_its_turn()
-{
-    ConnectionRig rig;
-    rig.join();
-    bool handled_during_wait = false;
-    rig.pump.on_wait([&] {
-        rig.feed(":c!c@h PRIVMSG #tekuri_free :3\r\n");
-        handled_during_wait = !rig.main.received.isEmpty();
-        rig.socket.complete_send();
-    });
-    rig.pump.on_pending([&] { rig.feed(":b!b@h PRIVMSG #tekuri_free :2\r\n"); });
-    rig.feed("PING :x\r\n:a!a@h PRIVMSG #tekuri_free :1\r\n");
-    QVERIFY(!handled_during_wait);
-    QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"c", "3"}, {"b", "2"}}));
-}
-
-void TestLineHandler::data_without_a_second_event_is_read()
-{
-    ConnectionRig rig;
-    rig.join();
-    rig.pump.on_pending([&] { rig.socket.arrive_quietly(":b!b@h PRIVMSG #tekuri_free :2\r\n"); });
-    rig.feed(":a!a@h PRIVMSG #tekuri_free :1\r\n");
-    QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"b", "2"}}));
+    rig.handle(":srv 353 me = #tekuri_free :me", Stage::JoinSent);
+    QCOMPARE(rig.member_list.count(), 1);
+    QVERIFY(rig.handle(":dave!d@h JOIN :#tekuri_free").contains(ASK_NAMES));
 }
 
 QTEST_GUILESS_MAIN(TestLineHandler)

@@ -1,0 +1,99 @@
+// The connection's part in reading server lines and doing what their handling asks for.
+#include "connection.h"
+
+#include "connection_window_link.h"
+#include "event_pump.h"
+#include "line_socket.h"
+#include "main_window_link.h"
+
+#include <variant>
+
+namespace {
+
+template <class... Handlers> struct overloaded : Handlers...
+{
+    using Handlers::operator()...;
+};
+// Not every compiler deduces the handlers of an aggregate by itself.
+template <class... Handlers> overloaded(Handlers...) -> overloaded<Handlers...>;
+
+} // namespace
+
+void Connection::Winsock1_DataArrival()
+{
+    read_lines();
+    if (m_loss == Loss::Failed && !m_queue_send_awaited && !m_reading)
+        tell_loss(m_loss_description);
+}
+
+// Lines are taken from the received bytes one at a time, as they are handled: under a burst
+// the backlog waits as bytes, not as decoded text.
+void Connection::read_lines()
+{
+    m_splitter.feed(m_socket.GetData());
+    // Lines that arrive while earlier ones are handled wait behind them.
+    if (m_reading)
+        return;
+    m_reading = true;
+    while (const std::optional<QString> line = m_splitter.take_line()) {
+        if (!carry_out(m_handler.handle(cut_line(*line), line_context()))) {
+            m_splitter.drop_lines();
+            break;
+        }
+        m_pump.run_pending();
+        // Bytes that came in while the events ran raise no second DataArrival.
+        m_splitter.feed(m_socket.GetData());
+    }
+    m_reading = false;
+}
+
+// Read anew for every line: the one before may have moved the stage.
+LineContext Connection::line_context() const
+{
+    return {m_stat, joined_recently(), m_window.nick(), m_window.channel_name()};
+}
+
+// In the handler's order; an early send and a warning box run events meanwhile. False when
+// the rest of the arrival is dropped.
+bool Connection::carry_out(const LineActions& actions)
+{
+    using namespace line_action;
+    bool dropped = false;
+    const auto visitor = overloaded{
+        [this](const SendNow& a) { send_and_wait(a.line); },
+        [this](const Log& a) { m_window.append_log(a.text); },
+        [this](const Deliver& a) {
+            if (m_main)
+                m_main->recv(a.nick, a.text);
+        },
+        [this](const ShowStatus& a) {
+            if (m_main)
+                m_main->set_status(a.text);
+        },
+        [this](const ShowMemberCount&) {
+            if (m_main)
+                m_main->show_member_count();
+        },
+        [this](const ShowRoster&) {
+            if (m_main)
+                m_main->sankasya_list();
+        },
+        [this](const Registered&) { set_registered(); },
+        [this](const LearnOwnPrefix& a) { set_own_prefix(a.prefix); },
+        [this](const RefuseRegistration& a) {
+            m_window.show_warning(a.warning);
+            close_socket();
+            m_window.enable_change(true);
+            clear_queue();
+            m_window.stop_timer();
+        },
+        [this](const LoseConnection& a) { tell_loss(a.reason); },
+        [&dropped](const DropArrival&) { dropped = true; },
+    };
+    for (const LineAction& action : actions) {
+        std::visit(visitor, action);
+        if (dropped)
+            return false;
+    }
+    return true;
+}

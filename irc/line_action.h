@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+// What the handling of one server line asks for, to be done in the order given.
+namespace line_action {
+
+// A complete line sent at once, ahead of the queue, and waited for.
+struct SendNow
+{
+    QString line;
+    bool operator==(const SendNow&) const = default;
+};
+
+// One line for the server-message box.
+struct Log
+{
+    QString text;
+    bool operator==(const Log&) const = default;
+};
+
+// A message to the joined channel, for the picture history.
+struct Deliver
+{
+    QString nick;
+    QString text;
+    bool operator==(const Deliver&) const = default;
+};
+
+// The main window's status line.
+struct ShowStatus
+{
+    QString text;
+    bool operator==(const ShowStatus&) const = default;
+};
+
+// A names line came in: the member count so far.
+struct ShowMemberCount
+{
+    bool operator==(const ShowMemberCount&) const = default;
+};
+
+// The names list ended: the participant submenu is rebuilt.
+struct ShowRoster
+{
+    bool operator==(const ShowRoster&) const = default;
+};
+
+// The message of the day ended: stage 4.
+struct Registered
+{
+    bool operator==(const Registered&) const = default;
+};
+
+// The prefix the server relays our lines with, from its echo of our JOIN.
+struct LearnOwnPrefix
+{
+    QString prefix;
+    bool operator==(const LearnOwnPrefix&) const = default;
+};
+
+// The server turned our registration away: the warning, the socket closed, the inputs back,
+// the queue emptied, the timer stopped.
+struct RefuseRegistration
+{
+    QString warning;
+    bool operator==(const RefuseRegistration&) const = default;
+};
+
+// The connection is gone; the user is told why, once.
+struct LoseConnection
+{
+    QString reason;
+    bool operator==(const LoseConnection&) const = default;
+};
+
+// The lines still waiting in this arrival are not handled.
+struct DropArrival
+{
+    bool operator==(const DropArrival&) const = default;
+};
+
+} // namespace line_action
+
+using LineAction = std::variant<line_action::SendNow, line_action::Log, line_action::Deliver,
+                                line_action::ShowStatus, line_action::ShowMemberCount,
+                                line_action::ShowRoster, line_action::Registered,
+                                line_action::LearnOwnPrefix, line_action::RefuseRegistration,
+                                line_action::LoseConnection, line_action::DropArrival>;
+using LineActions = QList<LineAction>;
