@@ -19,17 +19,19 @@ Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& sa
 {
 }
 
-void Reception::recv(const QString& nick, const QString& str)
+bool Reception::recv(const QString& nick, const QString& str)
 {
     if (str == picture::END_MARKER) {
         m_dropped.remove(nick);
-        file_picture(nick);
-    } else if (str == picture::ERASE_MARKER) {
+        return file_picture(nick);
+    }
+    if (str == picture::ERASE_MARKER) {
         m_dropped.remove(nick);
         m_state.pending_pics.assign(nick, QString());
     } else if (str.startsWith(picture::SEGMENT_MARK)) {
         add_piece(nick, str);
     }
+    return false;
 }
 
 void Reception::add_piece(const QString& nick, const QString& piece)
@@ -44,11 +46,11 @@ void Reception::add_piece(const QString& nick, const QString& piece)
     m_set_status(m_clock.now().toString(TIME_FORMAT) + u' ' + nick + TOO_LARGE_TEXT);
 }
 
-void Reception::file_picture(const QString& nick)
+bool Reception::file_picture(const QString& nick)
 {
     const QString picture = m_state.pending_pics.value(nick);
     if (picture.isEmpty())
-        return;
+        return false;
     const int number = m_state.pic_store.count() + 1;
     m_state.pic_store.add(number, picture);
     m_state.pic_sender.assign(number, nick);
@@ -57,7 +59,7 @@ void Reception::file_picture(const QString& nick)
     m_state.pending_pics.assign(nick, QString());
     if (m_save_enabled() && !save_picture(number, nick)) {
         report_failure();
-        return;
+        return true;
     }
     // Draws only what changed since the jump: the new picture when the jump did not move the
     // views, the lowest view from its kept rendering when saving drew on it.
@@ -65,6 +67,7 @@ void Reception::file_picture(const QString& nick)
     // With saving off the views' redraw is the filed picture's only replay.
     if (m_views.replay_failed(number))
         report_failure();
+    return true;
 }
 
 bool Reception::save_picture(int number, const QString& nick)

@@ -27,13 +27,15 @@ public:
               qsizetype pending_limit = PENDING_LIMIT);
 
     // Handles one channel message text from nick: a piece, "!DRAW", "!CLS" or anything else.
-    void recv(const QString& nick, const QString& str);
+    // True when it filed a picture.
+    bool recv(const QString& nick, const QString& str);
+    // Writes "hh:mm 受信データ処理に失敗しました" in the status line.
+    void report_failure();
 
 private:
     void add_piece(const QString& nick, const QString& piece);
-    void file_picture(const QString& nick);
+    bool file_picture(const QString& nick);
     bool save_picture(int number, const QString& nick);
-    void report_failure();
 
     ModMain& m_state;
     HistoryViews& m_views;

@@ -2,10 +2,7 @@
 
 #include "caption_font.h"
 #include "confirm_quit.h"
-#include "connection_window.h"
 #include "frm_menu.h"
-#include "picture_reuse.h"
-#include "replay.h"
 #include "stamp_font.h"
 #include "swatch.h"
 
@@ -32,18 +29,14 @@ constexpr int CLIENT_HEIGHT = 276;
 constexpr int TICK_MS = 20;
 constexpr int TICK_WRAP = 1000000;
 
-FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const Clock& clock,
-                 PointerSpeed& pointer_speed, const QString& program_folder,
+FrmMain::FrmMain(ModMain& state, ChatSession& session, QWidget& owner, PointerSpeed& pointer_speed,
                  std::function<void()> end_program)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_state(state), m_sock(sock), m_clock(clock), m_views(state), m_saver(program_folder, clock),
-      m_reception(
-          state, m_views, m_saver, clock, [this] { return m_sock.save_checked(); },
-          [this](const QString& text) { set_status(text); }),
-      m_text_stamp(state, m_canvas, *this, pump), m_capture(state, m_canvas, *this, m_text_stamp),
-      m_slow_pointer(pointer_speed), m_end_program(std::move(end_program))
+      m_state(state), m_session(session), m_owner(owner), m_capture(session.capture()),
+      m_text_stamp(session.text_stamp()), m_slow_pointer(pointer_speed),
+      m_end_program(std::move(end_program))
 {
     setWindowTitle(TITLE);
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
@@ -52,12 +45,6 @@ FrmMain::FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const 
                              {Command2, {Command2->text()}},
                              {lblStat, {READY_TEXT, NO_STAMP_FONT_TEXT}}});
     qApp->installEventFilter(this);
-    m_views.on_scroll_changed = [this] { sync_scroll_bar(); };
-    // Only a view whose image changed repaints: most received lines change none.
-    m_views.on_view_changed = [this](int view) {
-        if (view < picView.size())
-            picView[view]->update();
-    };
     ask_attention = [this] { QApplication::alert(this); };
 }
 
@@ -78,13 +65,12 @@ void FrmMain::Form_Load()
 {
     base_frmMain_H = float(height() * TWIPS_PER_PIXEL);
     base_picUnder_T = float(picUnder->y());
-    setWindowTitle(m_sock.channel_name() + QStringLiteral(" - ") + TITLE);
-    lblMyName->setText(m_sock.own_nick());
+    setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + TITLE);
+    lblMyName->setText(m_session.own_nick());
     lblMyName->adjustSize();
     lblStat->setText(StampFont::shared().pinned() ? READY_TEXT : NO_STAMP_FONT_TEXT);
     lblNinzu->setText(QStringLiteral("1"));
-    m_canvas.clear();
-    m_state.draw_data.clear();
+    m_session.start_drawing();
     sync_scroll_bar(); // the scroll model starts at 1, 1, 1
     m_menu = std::make_unique<FrmMenu>(m_state, *this);
     m_menu->view_Click(2);
@@ -110,7 +96,7 @@ void FrmMain::show_main()
 
 void FrmMain::center_over_owner()
 {
-    const QRect owner = m_sock.widget()->frameGeometry();
+    const QRect owner = m_owner.frameGeometry();
     move(owner.center() - QPoint(width() / 2, height() / 2));
     keep_on_screen();
 }
@@ -120,9 +106,8 @@ QRect FrmMain::expected_frame() const
 {
     if (frameGeometry() != geometry())
         return frameGeometry();
-    const QWidget* owner = m_sock.widget();
-    const QRect frame = owner->frameGeometry();
-    const QRect client = owner->geometry();
+    const QRect frame = m_owner.frameGeometry();
+    const QRect client = m_owner.geometry();
     return geometry().adjusted(frame.left() - client.left(), frame.top() - client.top(),
                                frame.right() - client.right(), frame.bottom() - client.bottom());
 }
@@ -147,15 +132,10 @@ void FrmMain::hide_main()
     hide();
 }
 
-bool FrmMain::main_visible() const
-{
-    return isVisible();
-}
-
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (confirm_quit(this, m_sock.queued_lines())) {
+    if (confirm_quit(this, m_session.queued_lines())) {
         restore_pointer_speed();
         m_end_program();
     }
@@ -212,14 +192,21 @@ bool FrmMain::pointer_inside_panel() const
     return panel.contains(QCursor::pos());
 }
 
-void FrmMain::recv(const QString& nick, const QString& str)
+void FrmMain::picture_arrived()
 {
-    ensure_loaded();
-    const int filed = m_state.pic_store.count();
-    m_reception.recv(nick, str);
-    // The own drawing is filed through here too; only someone else's picture is news.
-    if (m_state.pic_store.count() > filed && nick != own_nick())
-        ask_attention();
+    ask_attention();
+}
+
+// Only a view whose image changed repaints: most received lines change none.
+void FrmMain::view_changed(int view)
+{
+    if (view < picView.size())
+        picView[view]->update();
+}
+
+void FrmMain::scroll_changed()
+{
+    sync_scroll_bar();
 }
 
 void FrmMain::set_status(const QString& text)
@@ -240,29 +227,9 @@ void FrmMain::show_member_count()
     m_menu->show_member_count();
 }
 
-void FrmMain::DataSend(const QString& line)
-{
-    m_sock.queue_line(line);
-}
-
-QString FrmMain::channel_name() const
-{
-    return m_sock.channel_name();
-}
-
-QString FrmMain::own_nick() const
-{
-    return m_sock.own_nick();
-}
-
-int FrmMain::line_room() const
-{
-    return m_sock.line_room();
-}
-
 void FrmMain::draw_all()
 {
-    m_views.draw_all();
+    m_session.views().draw_all();
 }
 
 void FrmMain::view_change()
@@ -272,7 +239,7 @@ void FrmMain::view_change()
     const history::ViewLayout layout =
         history::view_layout(m_state.view_count, base_picUnder_T, base_frmMain_H);
     for (int i = 1; i < m_state.view_count; ++i) {
-        auto* view = new ImageView(&m_views.image(i), this);
+        auto* view = new ImageView(&m_session.views().image(i), this);
         view->move(history::VIEW_LEFT, layout.view_tops[i]);
         view->on_press = [this, i](const ImageView::Mouse& m) { picView_MouseDown(i, m.button); };
         view->show();
@@ -283,30 +250,21 @@ void FrmMain::view_change()
     setFixedSize(width(), layout.window_height);
     keep_on_screen();
     update();
-    m_views.view_change();
+    m_session.views().view_change();
 }
 
 void FrmMain::histclear_Click()
 {
-    m_views.histclear();
+    m_session.views().histclear();
 }
 
 void FrmMain::rakugaki_Click()
 {
-    const int view = m_state.sel_view;
-    if (!m_views.has_picture(view))
+    if (!m_session.views().has_picture(m_state.sel_view))
         return;
     if (finish_text_stamp_first(&FrmMain::rakugaki_Click))
         return;
-    const QString stored = m_state.pic_store.value(m_views.picture_at(view));
-    Command2_Click();
-    for (const QString& payload : history::regroup_picture(stored, payload_budget()))
-        send_chunk(payload);
-    try {
-        draw(m_canvas, stored, m_state.pen_colors);
-    } catch (const ReplayError&) {
-        show_failure();
-    }
+    m_session.draw_over(m_state.sel_view);
     picDraw->update();
 }
 
@@ -314,7 +272,7 @@ void FrmMain::pictcopy_Click()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(m_views.image(m_state.sel_view));
+    clipboard->setImage(m_session.views().image(m_state.sel_view));
 }
 
 void FrmMain::worddraw_Click()
@@ -324,7 +282,7 @@ void FrmMain::worddraw_Click()
 
 void FrmMain::disconnect_Click()
 {
-    m_sock.disconnect();
+    m_session.disconnect();
 }
 
 void FrmMain::set_always_on_top(bool on)
@@ -338,11 +296,6 @@ void FrmMain::set_always_on_top(bool on)
 void FrmMain::sync_scroll_bar()
 {
     const QSignalBlocker blocker(VScroll1);
-    VScroll1->set_position(m_views.min(), m_views.max(), m_state.view_count, m_views.value());
-}
-
-void FrmMain::show_failure()
-{
-    set_status(m_clock.now().toString(QStringLiteral("hh:mm")) +
-               QStringLiteral(" 受信データ処理に失敗しました"));
+    const history::HistoryViews& views = m_session.views();
+    VScroll1->set_position(views.min(), views.max(), m_state.view_count, views.value());
 }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "history_views.h"
-#include "image_surface.h"
-#include "main_window_link.h"
+#include "chat_session.h"
 #include "mod_main.h"
-#include "picture_outlet.h"
-#include "picture_saver.h"
-#include "reception.h"
+#include "session_views.h"
 #include "slow_pointer.h"
-#include "stroke_capture.h"
 #include "text_stamp.h"
 
 #include "history_scroll_bar.h"
@@ -20,9 +15,6 @@
 #include <functional>
 #include <memory>
 
-class Clock;
-class ConnectionWindow;
-class EventPump;
 class FrmMenu;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -33,30 +25,26 @@ class QTimer;
 class QWheelEvent;
 class Swatch;
 
-// The drawing window: history views, canvas, buttons, status line and participant count.
-class FrmMain : public QWidget, public MainWindowLink, public PictureOutlet
+// The drawing window over the session: history views, canvas, buttons, status line and
+// participant count.
+class FrmMain : public QWidget, public ChannelView
 {
 public:
-    // end_program ends the whole run at once, after the pointer speed is restored.
-    FrmMain(ModMain& state, ConnectionWindow& sock, EventPump& pump, const Clock& clock,
-            PointerSpeed& pointer_speed, const QString& program_folder,
+    // Opens centred over owner, the connection window; end_program ends the whole run at
+    // once, after the pointer speed is restored.
+    FrmMain(ModMain& state, ChatSession& session, QWidget& owner, PointerSpeed& pointer_speed,
             std::function<void()> end_program);
     ~FrmMain() override;
 
-    // MainWindowLink
-    void recv(const QString& nick, const QString& str) override;
+    // ChannelView
+    void show_main() override;
+    void hide_main() override;
     void set_status(const QString& text) override;
     void sankasya_list() override;
     void show_member_count() override;
-    void show_main() override;
-    void hide_main() override;
-    bool main_visible() const override;
-
-    // PictureOutlet
-    void DataSend(const QString& line) override;
-    QString channel_name() const override;
-    QString own_nick() const override;
-    int line_room() const override;
+    void view_changed(int view) override;
+    void scroll_changed() override;
+    void picture_arrived() override;
 
     // Loads the window once, at its first use.
     void ensure_loaded();
@@ -74,8 +62,8 @@ public:
     void restore_pointer_speed();
 
     FrmMenu* menu() const { return m_menu.get(); }
-    const ImageSurface& canvas() const { return m_canvas; }
-    const history::HistoryViews& views() const { return m_views; }
+    const ImageSurface& canvas() const { return m_session.canvas(); }
+    const history::HistoryViews& views() const { return m_session.views(); }
     int tick_count() const { return m_tick_count; }
 
     // Asks the desktop to draw the user's eye to this window; a picture was filed.
@@ -126,20 +114,15 @@ private:
     bool finish_text_stamp_first(void (FrmMain::*click)());
     bool pointer_inside_panel() const;
     void sync_scroll_bar();
-    void show_failure();
     void center_over_owner();
     QRect expected_frame() const;
     void keep_on_screen();
 
     ModMain& m_state;
-    ConnectionWindow& m_sock;
-    const Clock& m_clock;
-    ImageSurface m_canvas;
-    history::HistoryViews m_views;
-    history::PictureSaver m_saver;
-    history::Reception m_reception;
-    TextStamp m_text_stamp;
-    StrokeCapture m_capture;
+    ChatSession& m_session;
+    QWidget& m_owner;
+    StrokeCapture& m_capture;
+    TextStamp& m_text_stamp;
     SlowPointer m_slow_pointer;
     std::function<void()> m_end_program;
     std::unique_ptr<FrmMenu> m_menu;

@@ -27,7 +27,7 @@ static void set_colors(QWidget* widget, const QColor& background, const QColor& 
 
 void FrmMain::build_controls()
 {
-    picView.append(new ImageView(&m_views.image(0), this));
+    picView.append(new ImageView(&m_session.views().image(0), this));
     picView[0]->move(history::VIEW_LEFT, 0);
     picView[0]->on_press = [this](const ImageView::Mouse& m) { picView_MouseDown(0, m.button); };
 
@@ -36,7 +36,7 @@ void FrmMain::build_controls()
     VScroll1->setRange(1, 1);
     VScroll1->setSingleStep(1);
     connect(VScroll1, &QScrollBar::valueChanged, this,
-            [this](int value) { m_views.set_value(value); });
+            [this](int value) { m_session.views().set_value(value); });
     // The page step sizes the thumb to the views' share of the history; a click in the
     // trough still moves one picture.
     connect(VScroll1, &QScrollBar::actionTriggered, this, [this](int action) {
@@ -54,7 +54,7 @@ void FrmMain::build_panel()
     picUnder->setGeometry(2, history::LOADED_PANEL_TOP, 285, 145);
     picUnder->setMouseTracking(true);
 
-    picDraw = new ImageView(&m_canvas.image(), picUnder);
+    picDraw = new ImageView(&m_session.canvas().image(), picUnder);
     picDraw->move(0, 0);
     // The canvas takes the focus only when given: a click on it must reach the press handler
     // while the text box still holds the focus. It is given it from the start, so that an

@@ -3,7 +3,6 @@
 #include "caption_font.h"
 #include "confirm_quit.h"
 #include "connect_input.h"
-#include "mod_main.h"
 #include "trust_box.h"
 #include "twips.h"
 
@@ -61,15 +60,11 @@ QLineEdit* first_to_fill(std::initializer_list<QLineEdit*> boxes)
 
 } // namespace
 
-frmSock::frmSock(const QString& settings_folder, LineSocket& socket, const Clock& clock,
-                 EventPump& pump, MainWindowLink* main_window, QWidget* parent)
+frmSock::frmSock(ChatSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_settings(settings_folder),
-      m_connection(socket, clock, pump, *this, m_settings, modMain().member_list)
+      m_session(session)
 {
-    m_connection.set_main_window(main_window);
-    m_connection.set_certificate_question(this);
     build_controls();
     place_controls();
     Form_Load();
@@ -111,11 +106,12 @@ void frmSock::build_controls()
     Text1->setMaximumBlockCount(LOG_LINES);
     chkSave = new QCheckBox(QStringLiteral("絵をファイルに保存する"), this);
     chkSave->setToolTip(QStringLiteral("表示した絵をすべてBMP形式で保存します"));
+    connect(chkSave, &QCheckBox::toggled, this, [this](bool on) { m_session.set_save(on); });
     Command1 = new QPushButton(QStringLiteral("接　続"), this);
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmSock::Command1_Click);
     Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_connection.Timer1_Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { m_session.tick(); });
 }
 
 void frmSock::place_controls()
@@ -162,16 +158,16 @@ void frmSock::Form_Load()
     for (int seconds = 1; seconds <= INTERVALS; ++seconds)
         cmbBetween->addItem(QString::number(seconds));
     setWindowTitle(CAPTION + VERSION_WORD + VERSION);
-    txtServer->setText(m_settings.ini_read(QStringLiteral("SERVER"), DEFAULT_SERVER));
-    txtPort->setText(m_settings.ini_read(QStringLiteral("PORT"), QStringLiteral("6667")));
-    txtNick->setText(m_settings.ini_read(QStringLiteral("NICK"), QString()));
-    txtChannel->setText(m_settings.ini_read(QStringLiteral("CHANNEL"), QStringLiteral("free")));
+    const IniFile& settings = m_session.settings();
+    txtServer->setText(settings.ini_read(QStringLiteral("SERVER"), DEFAULT_SERVER));
+    txtPort->setText(settings.ini_read(QStringLiteral("PORT"), QStringLiteral("6667")));
+    txtNick->setText(settings.ini_read(QStringLiteral("NICK"), QString()));
+    txtChannel->setText(settings.ini_read(QStringLiteral("CHANNEL"), QStringLiteral("free")));
     chkSave->setChecked(
-        connect_input::save_setting(m_settings.ini_read(QStringLiteral("SAVE"), "0")));
-    chkTLS->setChecked(
-        connect_input::save_setting(m_settings.ini_read(QStringLiteral("TLS"), "0")));
+        connect_input::save_setting(settings.ini_read(QStringLiteral("SAVE"), "0")));
+    chkTLS->setChecked(connect_input::save_setting(settings.ini_read(QStringLiteral("TLS"), "0")));
     cmbBetween->setCurrentText(
-        connect_input::between_setting(m_settings.ini_read(QStringLiteral("BETWEEN"), "6")));
+        connect_input::between_setting(settings.ini_read(QStringLiteral("BETWEEN"), "6")));
 }
 
 void frmSock::Command1_Click()
@@ -182,32 +178,29 @@ void frmSock::Command1_Click()
     }
     Timer1->start(TIMER_MS);
     Text1->clear();
-    m_connection.start_connect(txtServer->text(), txtPort->text(), chkTLS->isChecked());
+    m_session.connect(request());
     enable_change(false);
     write_settings();
 }
 
+ConnectRequest frmSock::request() const
+{
+    return {txtServer->text(), txtPort->text(),    chkTLS->isChecked(),
+            txtNick->text(),   txtChannel->text(), cmbBetween->currentText().toInt()};
+}
+
 void frmSock::write_settings()
 {
-    m_settings.ini_write(QStringLiteral("SERVER"), txtServer->text());
-    m_settings.ini_write(QStringLiteral("PORT"), txtPort->text());
-    m_settings.ini_write(QStringLiteral("NICK"), txtNick->text());
-    m_settings.ini_write(QStringLiteral("CHANNEL"), txtChannel->text());
-    m_settings.ini_write(QStringLiteral("SAVE"),
-                         chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    m_settings.ini_write(QStringLiteral("BETWEEN"), cmbBetween->currentText());
-    m_settings.ini_write(QStringLiteral("TLS"),
-                         chkTLS->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void frmSock::set_main_window(MainWindowLink* main_window)
-{
-    m_connection.set_main_window(main_window);
-}
-
-void frmSock::DataSend(const QString& str, bool early)
-{
-    m_connection.DataSend(str, early);
+    IniFile& settings = m_session.settings();
+    settings.ini_write(QStringLiteral("SERVER"), txtServer->text());
+    settings.ini_write(QStringLiteral("PORT"), txtPort->text());
+    settings.ini_write(QStringLiteral("NICK"), txtNick->text());
+    settings.ini_write(QStringLiteral("CHANNEL"), txtChannel->text());
+    settings.ini_write(QStringLiteral("SAVE"),
+                       chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.ini_write(QStringLiteral("BETWEEN"), cmbBetween->currentText());
+    settings.ini_write(QStringLiteral("TLS"),
+                       chkTLS->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 std::unique_ptr<QMessageBox> frmSock::make_warning_box(const QString& text)
@@ -251,61 +244,6 @@ void frmSock::stop_timer()
     Timer1->stop();
 }
 
-bool frmSock::save_checked() const
-{
-    return chkSave->isChecked();
-}
-
-int frmSock::selected_interval() const
-{
-    return cmbBetween->currentText().toInt();
-}
-
-QString frmSock::nick() const
-{
-    return txtNick->text();
-}
-
-QString frmSock::channel_head() const
-{
-    return txtChHead->text();
-}
-
-QString frmSock::channel_word() const
-{
-    return txtChannel->text();
-}
-
-QString frmSock::channel_name() const
-{
-    return channel_head() + channel_word();
-}
-
-QString frmSock::own_nick() const
-{
-    return nick();
-}
-
-int frmSock::line_room() const
-{
-    return m_connection.line_room();
-}
-
-void frmSock::queue_line(const QString& line)
-{
-    DataSend(line, false);
-}
-
-void frmSock::disconnect()
-{
-    m_connection.disconnect_server();
-}
-
-QWidget* frmSock::widget()
-{
-    return this;
-}
-
 bool frmSock::trust_certificate(const QString& question)
 {
     return ask_trust(this, windowTitle(), question);
@@ -314,12 +252,12 @@ bool frmSock::trust_certificate(const QString& question)
 void frmSock::closeEvent(QCloseEvent* event)
 {
     // Lines of a lost connection would go out after the next join; ending loses them.
-    if (!m_connection.lstQueue().isEmpty() && !confirm_quit(this, queued_lines())) {
+    if (m_session.queued_lines() > 0 && !confirm_quit(this, m_session.queued_lines())) {
         event->ignore();
         return;
     }
     // The program ends at once: no QUIT, the socket is simply dropped.
-    m_connection.close_socket();
+    m_session.end();
     event->accept();
     QCoreApplication::exit(0);
 }
@@ -329,11 +267,6 @@ void frmSock::reject()
 {
     if (Command1->isEnabled())
         return;
-    m_connection.return_to_window();
+    m_session.cancel();
     append_log(QStringLiteral("接続を取りやめました。"));
-}
-
-int frmSock::queued_lines() const
-{
-    return int(m_connection.lstQueue().size());
 }

@@ -1,3 +1,4 @@
+#include "chat_session.h"
 #include "event_pump.h"
 #include "file_places.h"
 #include "frm_main.h"
@@ -22,14 +23,17 @@ int main(int argc, char* argv[])
     QtEventPump pump;
     TcpLineSocket socket;
     X11PointerSpeed pointer_speed;
+    std::unique_ptr<ChatSession> session;
     std::unique_ptr<frmSock> sock;
     std::unique_ptr<FrmMain> main_window;
 
     startup(modMain(), [&] {
-        sock = std::make_unique<frmSock>(places.settings, socket, clock, pump, nullptr);
-        main_window = std::make_unique<FrmMain>(modMain(), *sock, pump, clock, pointer_speed,
-                                                places.pictures, [&] { sock->close(); });
-        sock->set_main_window(main_window.get());
+        session = std::make_unique<ChatSession>(modMain(), socket, clock, pump, places);
+        sock = std::make_unique<frmSock>(*session);
+        main_window = std::make_unique<FrmMain>(modMain(), *session, *sock, pointer_speed,
+                                                [&] { sock->close(); });
+        session->set_connection_view(*sock);
+        session->set_channel_view(*main_window);
         sock->show();
     });
     const int code = app.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "connection_window.h"
+#include "chat_session.h"
+#include "fake_socket.h"
 #include "frm_main.h"
 #include "manual_clock.h"
 #include "mod_main.h"
@@ -11,28 +12,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-// The connection window as the main window sees it: lines queued, disconnects counted.
-class FakeConnectionWindow : public ConnectionWindow
-{
-public:
-    QString own_nick() const override { return nick; }
-    QString channel_name() const override { return QStringLiteral("#tekuri_") + word; }
-    bool save_checked() const override { return save; }
-    void queue_line(const QString& line) override { queued.append(line); }
-    int line_room() const override { return room; }
-    int queued_lines() const override { return int(queued.size()); }
-    void disconnect() override { ++disconnects; }
-    QWidget* widget() override { return &owner; }
-
-    QString nick = QStringLiteral("me");
-    QString word = QStringLiteral("abc");
-    bool save = false;
-    int room = 410;
-    QStringList queued;
-    int disconnects = 0;
-    QWidget owner;
-};
-
 class NullPointerSpeed : public PointerSpeed
 {
 public:
@@ -41,21 +20,36 @@ public:
     void restore_saved() override {}
 };
 
-// A main window over fakes, with a fresh shared state, loaded as at its first showing.
+// A main window over a session on fakes, with a fresh shared state, as "me" in
+// "#tekuri_abc", loaded as at its first showing. Lines stay queued: nothing ticks.
 struct MainWindowRig
 {
     MainWindowRig()
     {
         startup(state, [] {});
+        session.set_channel_view(main);
+        connect_as(QStringLiteral("me"), QStringLiteral("abc"));
         main.ensure_loaded();
     }
 
+    // The session's inputs from now: a connect button press with this nick and word.
+    void connect_as(const QString& nick, const QString& word)
+    {
+        session.connect({QStringLiteral("irc.test"), QStringLiteral("6667"), false, nick, word});
+    }
+    // The lines queued for the server, oldest first.
+    const QStringList& queued() const { return session.connection().lstQueue(); }
+
     ModMain state;
-    FakeConnectionWindow sock;
+    QStringList journal;
+    FakeSocket socket{journal};
     ScriptedPump pump;
     ManualClock clock;
     NullPointerSpeed pointer;
     QTemporaryDir folder;
+    ChatSession session{state, socket, clock, pump, {folder.path(), folder.path()}};
+    // The connection window the main window opens over.
+    QWidget owner;
     int ends = 0;
-    FrmMain main{state, sock, pump, clock, pointer, folder.path(), [this] { ++ends; }};
+    FrmMain main{state, session, owner, pointer, [this] { ++ends; }};
 };

@@ -2,10 +2,12 @@
 
 // A connection window over fakes for the window tests.
 
+#include "chat_session.h"
 #include "cp932.h"
 #include "fake_socket.h"
 #include "frm_sock.h"
 #include "manual_clock.h"
+#include "mod_main.h"
 #include "scripted_pump.h"
 
 #include <QCheckBox>
@@ -36,18 +38,22 @@ public:
     QStringList warnings;
 };
 
-// A connection window over fakes, with its settings file in a temporary folder.
+// A connection window over a session on fakes, with its settings file in a temporary folder.
 struct SockRig
 {
     explicit SockRig(const QByteArray& settings = {})
     {
+        startup(state, [] {});
         pump.set_fallback([this] { socket.complete_send(); });
         if (!settings.isNull()) {
             QFile file(settings_path());
             if (file.open(QIODevice::WriteOnly))
                 file.write(settings);
         }
-        sock = std::make_unique<RecordingSock>(folder.path(), socket, clock, pump, nullptr);
+        session = std::make_unique<ChatSession>(state, socket, clock, pump,
+                                                FilePlaces{folder.path(), folder.path()});
+        sock = std::make_unique<RecordingSock>(*session);
+        session->set_connection_view(*sock);
     }
 
     QString settings_path() const { return folder.filePath(QStringLiteral("settei.ini")); }
@@ -75,6 +81,8 @@ struct SockRig
     FakeSocket socket{journal};
     ManualClock clock;
     ScriptedPump pump;
+    ModMain state;
+    std::unique_ptr<ChatSession> session;
     std::unique_ptr<RecordingSock> sock;
 };
 

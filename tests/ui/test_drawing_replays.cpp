@@ -153,7 +153,7 @@ private:
     QString focus_elsewhere()
     {
         m_observe();
-        QWidget& other = *m_rig.sock.widget();
+        QWidget& other = m_rig.owner;
         other.show();
         other.activateWindow();
         const bool away = QTest::qWaitForWindowActive(&other);
@@ -279,12 +279,11 @@ void TestDrawingReplays::canvas_is_the_replay_of_what_was_sent()
     QFETCH(QString, nick);
     QFETCH(QString, word);
     m_rig = std::make_unique<MainWindowRig>();
-    m_rig->sock.nick = nick;
-    m_rig->sock.word = word;
+    m_rig->connect_as(nick, word);
     const QString channel = "#tekuri_" + word;
     // The room before the server's echo: the longest usual host.
-    m_rig->sock.room = relayed_line::payload_room(relayed_line::assumed_prefix(nick), channel);
-    m_budget = picture::payload_budget(m_rig->sock.room);
+    m_budget = picture::payload_budget(
+        relayed_line::payload_room(relayed_line::assumed_prefix(nick), channel));
     FrmMain& main = m_rig->main;
     main.show_main();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -318,9 +317,9 @@ void TestDrawingReplays::observe()
 // the last marker are what the canvas must show.
 void TestDrawingReplays::check_lines()
 {
-    const QString start = "PRIVMSG #tekuri_" + m_rig->sock.word + " :";
-    for (qsizetype& i = m_lines_seen; i < m_rig->sock.queued.size(); ++i) {
-        const QString& line = m_rig->sock.queued.at(i);
+    const QString start = "PRIVMSG " + m_rig->session.channel_name() + " :";
+    for (qsizetype& i = m_lines_seen; i < m_rig->queued().size(); ++i) {
+        const QString& line = m_rig->queued().at(i);
         QVERIFY2(line.startsWith(start) && line.endsWith(LINE_END), qPrintable(m_trace));
         const QString payload = line.mid(start.size()).chopped(LINE_END.size());
         if (payload == picture::END_MARKER || payload == picture::ERASE_MARKER) {

@@ -1,5 +1,5 @@
-#include "frm_menu.h"
 #include "box_answer.h"
+#include "frm_menu.h"
 #include "main_window_rig.h"
 #include "sock_rig.h"
 #include "swatch.h"
@@ -90,7 +90,7 @@ void TestFrmMain::loading_sets_up_the_window()
 void TestFrmMain::a_second_connection_keeps_the_caption()
 {
     MainWindowRig rig;
-    rig.sock.word = QStringLiteral("other");
+    rig.connect_as(QStringLiteral("me"), QStringLiteral("other"));
     rig.main.show_main();
     rig.main.hide_main();
     rig.main.show_main();
@@ -184,11 +184,10 @@ void TestFrmMain::tools_set_state_marks_and_swatch()
 void TestFrmMain::disconnect_keeps_history_and_queue()
 {
     sock_rig::SockRig sock;
-    ModMain& state = modMain();
-    startup(state, [] {});
+    ModMain& state = sock.state;
     NullPointerSpeed pointer;
-    FrmMain main(state, *sock.sock, sock.pump, sock.clock, pointer, sock.folder.path(), [] {});
-    sock.sock->set_main_window(&main);
+    FrmMain main(state, *sock.session, *sock.sock, pointer, [] {});
+    sock.session->set_channel_view(main);
     const auto join = [&sock] {
         sock.sock->Command1->click();
         sock.socket.accept();
@@ -202,18 +201,18 @@ void TestFrmMain::disconnect_keeps_history_and_queue()
     sock.sock->show();
     join();
     QVERIFY(main.isVisible());
-    main.recv("bob", "_121020");
-    main.recv("bob", "!DRAW");
+    sock.session->recv("bob", "_121020");
+    sock.session->recv("bob", "!DRAW");
     state.draw_data = QStringLiteral("_131428");
     main.Command1->click();
     const QStringList picture{"PRIVMSG #tekuri_free :_131428\r\n",
                               "PRIVMSG #tekuri_free :!DRAW\r\n"};
-    QCOMPARE(sock.sock->connection().lstQueue(), picture);
+    QCOMPARE(sock.session->connection().lstQueue(), picture);
 
     main.menu()->disconnect->trigger();
     QVERIFY(!main.isVisible());
     QVERIFY(sock.sock->isVisible());
-    QCOMPARE(sock.sock->connection().lstQueue(), picture);
+    QCOMPARE(sock.session->connection().lstQueue(), picture);
     QCOMPARE(state.pic_store.count(), 2);
 
     sock.socket.clear_sent();
@@ -232,7 +231,7 @@ void TestFrmMain::own_picture_is_filed_and_shown()
     MainWindowRig rig;
     rig.state.draw_data = QStringLiteral("_121020");
     rig.main.Command1->click();
-    QCOMPARE(rig.sock.queued,
+    QCOMPARE(rig.queued(),
              (QStringList{"PRIVMSG #tekuri_abc :_121020\r\n", "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
     QCOMPARE(rig.state.pic_store.value(1), QStringLiteral("_121020|"));
     QCOMPARE(rig.state.pic_sender.value(1), QStringLiteral("me"));
@@ -244,13 +243,13 @@ void TestFrmMain::own_picture_is_filed_and_shown()
 void TestFrmMain::reusing_a_picture_resends_its_pieces()
 {
     MainWindowRig rig;
-    rig.main.recv("bob", "_121020");
-    rig.main.recv("bob", "_131428");
-    rig.main.recv("bob", "!DRAW");
+    rig.session.recv("bob", "_121020");
+    rig.session.recv("bob", "_131428");
+    rig.session.recv("bob", "!DRAW");
     rig.state.sel_view = 0; // the top view holds picture 1
     rig.main.menu()->rakugaki->trigger();
-    QCOMPARE(rig.sock.queued, (QStringList{"PRIVMSG #tekuri_abc :!CLS\r\n",
-                                           "PRIVMSG #tekuri_abc :_121020_131428\r\n"}));
+    QCOMPARE(rig.queued(), (QStringList{"PRIVMSG #tekuri_abc :!CLS\r\n",
+                                        "PRIVMSG #tekuri_abc :_121020_131428\r\n"}));
     QVERIFY(rig.state.draw_data.isEmpty());
     QCOMPARE(rig.main.canvas().image().pixel(16, 32), 0xFF000000u);
     rig.main.Command1->click();
@@ -268,8 +267,8 @@ void TestFrmMain::clipboard_copy_takes_the_view_as_shown()
     QCOMPARE(blank.convertToFormat(QImage::Format_RGB32), rig.main.views().image(1));
     QCOMPARE(blank.pixel(5, 5), 0xFFFFFFFFu);
 
-    rig.main.recv("bob", "_121020");
-    rig.main.recv("bob", "!DRAW");
+    rig.session.recv("bob", "_121020");
+    rig.session.recv("bob", "!DRAW");
     rig.state.sel_view = 0;
     rig.main.menu()->pictcopy->trigger();
     const QImage copied =
@@ -360,8 +359,9 @@ void TestFrmMain::quitting_tells_the_lines_left_unsent()
     rig.main.Command2_Click();
     BoxAnswer answer;
     rig.main.close();
-    QCOMPARE(answer.asked, QStringLiteral("終了してもよろしいですか？\n\nまだ送信していない絵のデータが 2 "
-                                   "行あります。終了すると失われます。"));
+    QCOMPARE(answer.asked,
+             QStringLiteral("終了してもよろしいですか？\n\nまだ送信していない絵のデータが 2 "
+                            "行あります。終了すると失われます。"));
     QCOMPARE(rig.ends, 0);
 }
 

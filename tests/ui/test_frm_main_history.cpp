@@ -19,8 +19,8 @@ constexpr int NOTCH = QWheelEvent::DefaultDeltasPerStep;
 void file_pictures(MainWindowRig& rig, int count)
 {
     for (int i = 0; i < count; ++i) {
-        rig.main.recv("bob", "_121020");
-        rig.main.recv("bob", "!DRAW");
+        rig.session.recv("bob", "_121020");
+        rig.session.recv("bob", "!DRAW");
     }
 }
 
@@ -77,7 +77,7 @@ void handle(MainWindowRig& rig, const QString& line)
     else if (word == "views")
         rig.main.menu()->views[rest.toInt() - 1]->trigger();
     else
-        rig.main.recv(word, rest);
+        rig.session.recv(word, rest);
     QCoreApplication::processEvents();
 }
 
@@ -218,7 +218,7 @@ void TestFrmMainHistory::attention_for_others_pictures()
             rig.main.Command1_Click();
             QCOMPARE(rig.state.pic_store.count(), filed + 1);
         } else {
-            rig.main.recv(line.section(u' ', 0, 0), line.section(u' ', 1));
+            rig.session.recv(line.section(u' ', 0, 0), line.section(u' ', 1));
         }
     }
     QCOMPARE(asks, asked);

@@ -98,7 +98,7 @@ void TestFrmMainKeys::esc_in_the_box_cancels()
     QTest::keyClick(m_rig->main.txtDraw, Qt::Key_Escape);
     QVERIFY(!m_rig->main.txtDraw->isVisible());
     QVERIFY(m_rig->state.draw_data.isEmpty());
-    QVERIFY(m_rig->sock.queued.isEmpty());
+    QVERIFY(m_rig->queued().isEmpty());
 }
 
 void TestFrmMainKeys::canvas_press_commits_and_starts_no_stroke()
@@ -116,8 +116,8 @@ void TestFrmMainKeys::send_while_the_box_is_shown_commits_first()
 {
     type_into_box("A");
     QTest::mouseClick(m_rig->main.Command1, Qt::LeftButton);
-    QCOMPARE(m_rig->sock.queued, (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
-                                              "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
+    QCOMPARE(m_rig->queued(), (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
+                                           "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
 }
 
 void TestFrmMainKeys::send_during_the_commit_waits_for_it()
@@ -125,8 +125,8 @@ void TestFrmMainKeys::send_during_the_commit_waits_for_it()
     type_into_box("A");
     m_rig->pump.on_pending([this] { m_rig->main.Command1->click(); });
     QTest::keyClick(m_rig->main.txtDraw, Qt::Key_Return);
-    QTRY_COMPARE(m_rig->sock.queued, (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
-                                                  "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
+    QTRY_COMPARE(m_rig->queued(), (QStringList{"PRIVMSG #tekuri_abc :_1000100041\r\n",
+                                               "PRIVMSG #tekuri_abc :!DRAW\r\n"}));
     QVERIFY(m_rig->state.draw_data.isEmpty());
 }
 
@@ -134,7 +134,7 @@ void TestFrmMainKeys::enter_and_esc_send_and_erase()
 {
     QTest::keyClick(&m_rig->main, Qt::Key_Return);
     QTest::keyClick(&m_rig->main, Qt::Key_Escape);
-    QCOMPARE(m_rig->sock.queued,
+    QCOMPARE(m_rig->queued(),
              (QStringList{"PRIVMSG #tekuri_abc :!DRAW\r\n", "PRIVMSG #tekuri_abc :!CLS\r\n"}));
 }
 
@@ -191,7 +191,7 @@ void TestFrmMainKeys::stroke_interrupted()
     }
     tick();
     mouse(QEvent::MouseMove, {30, 10}, Qt::LeftButton);
-    QCOMPARE(m_rig->sock.queued, queued);
+    QCOMPARE(m_rig->queued(), queued);
     QCOMPARE(m_rig->state.draw_data, draw_data);
     QCOMPARE(main.txtDraw->isVisible(), interruption == u"Space");
 }
@@ -217,7 +217,7 @@ void TestFrmMainKeys::box_stays_open_while_the_focus_is_elsewhere()
         QTRY_VERIFY(QApplication::activePopupWidget());
         QApplication::activePopupWidget()->close();
     } else {
-        QWidget& other = *m_rig->sock.widget();
+        QWidget& other = m_rig->owner;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
@@ -237,14 +237,14 @@ void TestFrmMainKeys::box_stays_open_while_the_focus_is_elsewhere()
 void TestFrmMainKeys::reuse_during_the_commit_waits_for_it()
 {
     FrmMain& main = m_rig->main;
-    main.recv("bob", "_121020");
-    main.recv("bob", "!DRAW");
+    m_rig->session.recv("bob", "_121020");
+    m_rig->session.recv("bob", "!DRAW");
     m_rig->state.sel_view = 0;
     type_into_box("A");
     m_rig->pump.on_pending([&main] { main.rakugaki_Click(); });
     QTest::keyClick(main.txtDraw, Qt::Key_Return);
-    QTRY_COMPARE(m_rig->sock.queued, (QStringList{"PRIVMSG #tekuri_abc :!CLS\r\n",
-                                                  "PRIVMSG #tekuri_abc :_121020\r\n"}));
+    QTRY_COMPARE(m_rig->queued(), (QStringList{"PRIVMSG #tekuri_abc :!CLS\r\n",
+                                               "PRIVMSG #tekuri_abc :_121020\r\n"}));
     QVERIFY(m_rig->state.draw_data.isEmpty());
 }
 

@@ -65,7 +65,7 @@ void TestFrmMainWindow::shown_over_the_connection_window_on_screen()
 {
     MainWindowRig rig;
     show_views(rig, 5);
-    rig.sock.owner.setGeometry(400, 900, 422, 100);
+    rig.owner.setGeometry(400, 900, 422, 100);
     rig.main.show_main();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.main));
     const QRect frame = rig.main.frameGeometry();

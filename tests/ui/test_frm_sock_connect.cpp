@@ -193,7 +193,7 @@ void TestFrmSockConnect::registration_shows_log_and_hides_window()
 
     rig.tick();
     rig.tick();
-    QCOMPARE(rig.sock->connection().stat(), Stage::InChannel);
+    QCOMPARE(rig.session->connection().stat(), Stage::InChannel);
     QVERIFY(!rig.sock->isVisible());
     QVERIFY(rig.settings_lines().contains("SAVE=1"));
 }
@@ -262,8 +262,9 @@ void TestFrmSockConnect::quitting_tells_the_lines_left_unsent()
     QFETCH(QString, question);
     SockRig rig;
     rig.sock->show();
+    // Each erase queues one line.
     for (int i = 0; i < lines; ++i)
-        rig.sock->DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
+        rig.session->capture().Command2_Click();
     BoxAnswer answer;
     rig.sock->close();
     QCOMPARE(answer.asked, question);

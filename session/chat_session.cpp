@@ -1,0 +1,228 @@
+#include "chat_session.h"
+
+#include "picture_reuse.h"
+#include "replay.h"
+
+namespace {
+
+const QString CHANNEL_HEAD = QStringLiteral("#tekuri_");
+
+// Whom the session tells before the windows exist: nobody, and no certificate is trusted.
+class NoConnectionView : public ConnectionView
+{
+public:
+    void show_warning(const QString&) override {}
+    void enable_change(bool) override {}
+    void set_window_visible(bool) override {}
+    void append_log(const QString&) override {}
+    void stop_timer() override {}
+    bool trust_certificate(const QString&) override { return false; }
+};
+
+class NoChannelView : public ChannelView
+{
+public:
+    void show_main() override {}
+    void hide_main() override {}
+    void set_status(const QString&) override {}
+    void sankasya_list() override {}
+    void show_member_count() override {}
+    void view_changed(int) override {}
+    void scroll_changed() override {}
+    void picture_arrived() override {}
+};
+
+NoConnectionView no_connection_view;
+NoChannelView no_channel_view;
+
+} // namespace
+
+ChatSession::ChatSession(ModMain& state, LineSocket& socket, const Clock& clock, EventPump& pump,
+                         const FilePlaces& places)
+    : m_state(state), m_settings(places.settings), m_saver(places.pictures, clock), m_views(state),
+      m_reception(
+          state, m_views, m_saver, clock, [this] { return m_save; },
+          [this](const QString& text) { set_status(text); }),
+      m_text_stamp(state, m_canvas, *this, pump), m_capture(state, m_canvas, *this, m_text_stamp),
+      m_connection(socket, clock, pump, *this, m_settings, state.member_list),
+      m_connection_view(&no_connection_view), m_channel_view(&no_channel_view)
+{
+    m_connection.set_main_window(this);
+    m_views.on_scroll_changed = [this] { m_channel_view->scroll_changed(); };
+    m_views.on_view_changed = [this](int view) { m_channel_view->view_changed(view); };
+}
+
+void ChatSession::set_connection_view(ConnectionView& view)
+{
+    m_connection_view = &view;
+    m_connection.set_certificate_question(&view);
+}
+
+void ChatSession::set_channel_view(ChannelView& view)
+{
+    m_channel_view = &view;
+}
+
+void ChatSession::connect(const ConnectRequest& request)
+{
+    m_request = request;
+    m_connection.start_connect(request.host, request.port, request.tls);
+}
+
+void ChatSession::tick()
+{
+    m_connection.Timer1_Timer();
+}
+
+void ChatSession::set_save(bool on)
+{
+    m_save = on;
+}
+
+void ChatSession::cancel()
+{
+    m_connection.return_to_window();
+}
+
+void ChatSession::disconnect()
+{
+    m_connection.disconnect_server();
+}
+
+void ChatSession::end()
+{
+    m_connection.close_socket();
+}
+
+int ChatSession::queued_lines() const
+{
+    return int(m_connection.lstQueue().size());
+}
+
+void ChatSession::recv(const QString& nick, const QString& str)
+{
+    if (m_reception.recv(nick, str) && nick != own_nick())
+        m_channel_view->picture_arrived();
+}
+
+QString ChatSession::own_nick() const
+{
+    return m_request.nick;
+}
+
+QString ChatSession::channel_name() const
+{
+    return CHANNEL_HEAD + m_request.channel_word;
+}
+
+void ChatSession::start_drawing()
+{
+    m_canvas.clear();
+    m_state.draw_data.clear();
+}
+
+bool ChatSession::draw_over(int view)
+{
+    if (!m_views.has_picture(view))
+        return false;
+    const QString stored = m_state.pic_store.value(m_views.picture_at(view));
+    m_capture.Command2_Click();
+    for (const QString& payload : history::regroup_picture(stored, payload_budget()))
+        send_chunk(payload);
+    try {
+        draw(m_canvas, stored, m_state.pen_colors);
+    } catch (const ReplayError&) {
+        m_reception.report_failure();
+    }
+    return true;
+}
+
+void ChatSession::show_warning(const QString& text)
+{
+    m_connection_view->show_warning(text);
+}
+
+void ChatSession::enable_change(bool ena)
+{
+    m_connection_view->enable_change(ena);
+}
+
+void ChatSession::set_window_visible(bool visible)
+{
+    m_connection_view->set_window_visible(visible);
+}
+
+void ChatSession::append_log(const QString& line)
+{
+    m_connection_view->append_log(line);
+}
+
+void ChatSession::stop_timer()
+{
+    m_connection_view->stop_timer();
+}
+
+bool ChatSession::save_checked() const
+{
+    return m_save;
+}
+
+int ChatSession::selected_interval() const
+{
+    return m_request.interval;
+}
+
+QString ChatSession::nick() const
+{
+    return m_request.nick;
+}
+
+QString ChatSession::channel_head() const
+{
+    return CHANNEL_HEAD;
+}
+
+QString ChatSession::channel_word() const
+{
+    return m_request.channel_word;
+}
+
+void ChatSession::set_status(const QString& text)
+{
+    m_channel_view->set_status(text);
+}
+
+void ChatSession::sankasya_list()
+{
+    m_channel_view->sankasya_list();
+}
+
+void ChatSession::show_member_count()
+{
+    m_channel_view->show_member_count();
+}
+
+void ChatSession::show_main()
+{
+    m_channel_view->show_main();
+}
+
+void ChatSession::hide_main()
+{
+    m_channel_view->hide_main();
+}
+
+bool ChatSession::main_visible() const
+{
+    return false;
+}
+
+void ChatSession::DataSend(const QString& line)
+{
+    m_connection.DataSend(line, false);
+}
+
+int ChatSession::line_room() const
+{
+    return m_connection.line_room();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "connection.h"
+#include "connection_window_link.h"
+#include "file_places.h"
+#include "history_views.h"
+#include "image_surface.h"
+#include "ini_file.h"
+#include "main_window_link.h"
+#include "mod_main.h"
+#include "picture_outlet.h"
+#include "picture_saver.h"
+#include "reception.h"
+#include "session_views.h"
+#include "stroke_capture.h"
+#include "text_stamp.h"
+
+class Clock;
+class EventPump;
+class LineSocket;
+
+// What the connect button hands the session: the connection window's inputs.
+struct ConnectRequest
+{
+    QString host;
+    QString port;
+    bool tls = false;
+    QString nick;
+    QString channel_word;
+    // Whole seconds between two queued lines once in the channel.
+    int interval = 6;
+};
+
+// The program without its windows: the connection, the history and its views' images, the
+// saver, the canvas with its stroke capture and text stamps. It is the one implementation of
+// what that logic asks from outside; the windows forward input to it and repaint from what
+// it tells their views.
+class ChatSession : private ConnectionWindowLink, private MainWindowLink, private PictureOutlet
+{
+public:
+    // Settings in places.settings ("settei.ini"), saved pictures under places.pictures.
+    ChatSession(ModMain& state, LineSocket& socket, const Clock& clock, EventPump& pump,
+                const FilePlaces& places);
+
+    // Where the session shows what it has to say; until set, nobody is told.
+    void set_connection_view(ConnectionView& view);
+    void set_channel_view(ChannelView& view);
+
+    // The connect button: the inputs are used from now until the connection ends.
+    void connect(const ConnectRequest& request);
+    // The 500 ms tick: one registration step or one queue step.
+    void tick();
+    // The save switch: every picture filed from now is saved, or not.
+    void set_save(bool on);
+    // Gives up a connection attempt or a registration in progress.
+    void cancel();
+    // The disconnect command: back to the connection window without QUIT.
+    void disconnect();
+    // The program ends: the socket is simply dropped.
+    void end();
+
+    // Lines waiting in the send queue.
+    int queued_lines() const;
+    // Registration stage, the queue and its pace.
+    const Connection& connection() const { return m_connection; }
+    // The settings file.
+    IniFile& settings() { return m_settings; }
+    const IniFile& settings() const { return m_settings; }
+
+    // Hands one channel message text to the history; the own drawing's echo comes here too.
+    void recv(const QString& nick, const QString& str) override;
+    // The own nickname and the channel of the current connection.
+    QString own_nick() const override;
+    QString channel_name() const override;
+
+    // The canvas and its input.
+    ImageSurface& canvas() { return m_canvas; }
+    const ImageSurface& canvas() const { return m_canvas; }
+    StrokeCapture& capture() { return m_capture; }
+    TextStamp& text_stamp() { return m_text_stamp; }
+    // The history views' images and scroll position.
+    history::HistoryViews& views() { return m_views; }
+    const history::HistoryViews& views() const { return m_views; }
+
+    // A blank canvas and an empty drawing.
+    void start_drawing();
+    // Draw-over: erases the own drawing, sends the picture of view as the own, and puts it on
+    // the canvas to draw on. False when the view shows no picture.
+    bool draw_over(int view);
+
+private:
+    // ConnectionWindowLink
+    void show_warning(const QString& text) override;
+    void enable_change(bool ena) override;
+    void set_window_visible(bool visible) override;
+    void append_log(const QString& line) override;
+    void stop_timer() override;
+    bool save_checked() const override;
+    int selected_interval() const override;
+    QString nick() const override;
+    QString channel_head() const override;
+    QString channel_word() const override;
+
+    // MainWindowLink
+    void set_status(const QString& text) override;
+    void sankasya_list() override;
+    void show_member_count() override;
+    void show_main() override;
+    void hide_main() override;
+    bool main_visible() const override;
+
+    // PictureOutlet
+    void DataSend(const QString& line) override;
+    int line_room() const override;
+
+    ModMain& m_state;
+    IniFile m_settings;
+    history::PictureSaver m_saver;
+    ImageSurface m_canvas;
+    history::HistoryViews m_views;
+    history::Reception m_reception;
+    TextStamp m_text_stamp;
+    StrokeCapture m_capture;
+    Connection m_connection;
+    ConnectRequest m_request;
+    bool m_save = false;
+    ConnectionView* m_connection_view;
+    ChannelView* m_channel_view;
+};
