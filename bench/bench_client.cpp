@@ -7,13 +7,15 @@ namespace {
 constexpr int TICK_MS = 500;
 }
 
-BenchClient::BenchClient() : BenchClient(m_own_member_list) {}
-
-BenchClient::BenchClient(SharedMap<int>& member_list)
-    : m_connection(m_socket, m_clock, m_pump, window, m_settings, member_list)
+BenchClient::BenchClient(const QString& nick, int view_count)
+    : nick(nick), m_session(state, m_socket, m_clock, m_pump, {m_folder.path(), m_folder.path()})
 {
-    m_connection.set_main_window(&main);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_connection.Timer1_Timer(); });
+    startup(state, [] {});
+    state.view_count = view_count;
+    m_session.views().view_change();
+    m_session.set_connection_view(views);
+    m_session.set_channel_view(views);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_session.tick(); });
 }
 
 bool BenchClient::join(quint16 port)
@@ -21,21 +23,22 @@ bool BenchClient::join(quint16 port)
     start_join(port);
     return run_until(
                [this] {
-                   return m_connection.stat() == Stage::InChannel || !window.warnings.isEmpty();
+                   return connection().stat() == Stage::InChannel || !views.warnings.isEmpty();
                },
                TIMEOUT_MS) &&
-           window.warnings.isEmpty();
+           views.warnings.isEmpty();
 }
 
 void BenchClient::start_join(quint16 port)
 {
-    m_connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port));
+    m_session.connect({QStringLiteral("127.0.0.1"), QString::number(port), false, nick,
+                       QStringLiteral("bench"), interval});
     m_timer.start(TICK_MS);
 }
 
 bool BenchClient::joined() const
 {
-    return m_connection.stat() == Stage::InChannel && window.warnings.isEmpty();
+    return m_session.connection().stat() == Stage::InChannel && views.warnings.isEmpty();
 }
 
 bool BenchClient::run_until(const std::function<bool()>& done, int timeout_ms)

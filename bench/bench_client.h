@@ -1,21 +1,21 @@
 #pragma once
 
+#include "chat_session.h"
 #include "clock.h"
-#include "connection.h"
-#include "connection_window_link.h"
 #include "event_pump.h"
-#include "ini_file.h"
-#include "main_window_link.h"
+#include "mod_main.h"
+#include "session_views.h"
 #include "tcp_line_socket.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 
-// The connection window as far as the connection logic asks: nick "bench" unless told
-// otherwise, in "#tekuri_bench", saving off.
-class BenchWindow : public ConnectionWindowLink
+// What the session tells the windows, as a benchmark notes it: the warnings, and each filed
+// picture of someone else.
+class BenchViews : public ConnectionView, public ChannelView
 {
 public:
     void show_warning(const QString& text) override { warnings.append(text); }
@@ -23,48 +23,34 @@ public:
     void set_window_visible(bool) override {}
     void append_log(const QString&) override {}
     void stop_timer() override {}
-    bool save_checked() const override { return false; }
-    int selected_interval() const override { return interval; }
-    QString nick() const override { return nick_text; }
-    QString channel_head() const override { return QStringLiteral("#tekuri_"); }
-    QString channel_word() const override { return QStringLiteral("bench"); }
-
-    int interval = 1;
-    QString nick_text = QStringLiteral("bench");
-    QStringList warnings;
-};
-
-// The main window: channel messages go to on_recv.
-class BenchMain : public MainWindowLink
-{
-public:
-    void recv(const QString& nick, const QString& str) override
-    {
-        if (on_recv)
-            on_recv(nick, str);
-    }
+    bool trust_certificate(const QString&) override { return false; }
+    void show_main() override {}
+    void hide_main() override {}
     void set_status(const QString&) override {}
     void sankasya_list() override {}
     void show_member_count() override {}
-    void show_main() override { m_visible = true; }
-    void hide_main() override { m_visible = false; }
-    bool main_visible() const override { return m_visible; }
+    void view_changed(int) override {}
+    void scroll_changed() override {}
+    void picture_arrived() override
+    {
+        if (on_picture)
+            on_picture();
+    }
 
-    std::function<void(const QString&, const QString&)> on_recv;
-
-private:
-    bool m_visible = false;
+    QStringList warnings;
+    std::function<void()> on_picture;
 };
 
-// The client's connection logic on a real socket, the system clock and the 500 ms timer.
+// The client as the program wires it, without its windows: a session on a real socket, the
+// system clock and the 500 ms timer, with a shared state of its own and as many views as the
+// main window opens with unless told; saving off. It joins "#tekuri_bench" as nick.
 class BenchClient
 {
 public:
     static constexpr int TIMEOUT_MS = 10000;
+    static constexpr int VIEWS = 3;
 
-    BenchClient();
-    // The roster goes into member_list, as the program's shared state holds it.
-    explicit BenchClient(SharedMap<int>& member_list);
+    explicit BenchClient(const QString& nick = QStringLiteral("bench"), int view_count = VIEWS);
 
     // Connects to 127.0.0.1 on the port and waits until the channel is joined; false on a
     // warning or time-out.
@@ -76,17 +62,20 @@ public:
     // Lets events run until done() holds or timeout_ms pass; false on time-out.
     static bool run_until(const std::function<bool()>& done, int timeout_ms);
 
-    BenchWindow window;
-    BenchMain main;
-    Connection& connection() { return m_connection; }
+    ChatSession& session() { return m_session; }
+    Connection& connection() { return m_session.connection(); }
+
+    ModMain state;
+    BenchViews views;
+    QString nick;
+    // Seconds between two queued lines.
+    int interval = 1;
 
 private:
     TcpLineSocket m_socket;
     SystemClock m_clock;
     QtEventPump m_pump;
     QTemporaryDir m_folder;
-    IniFile m_settings{m_folder.path()};
-    SharedMap<int> m_own_member_list;
-    Connection m_connection;
+    ChatSession m_session;
     QTimer m_timer;
 };

@@ -1,32 +1,11 @@
 #pragma once
 
-#include "clock.h"
-#include "connection_window.h"
-#include "event_pump.h"
+#include "bench_client.h"
 #include "frm_main.h"
-#include "mod_main.h"
 #include "paint_counter.h"
 #include "pointer_speed.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
-
-// The connection window as the main window asks it: nick "bench" in "#tekuri_bench".
-class BenchSockWindow : public ConnectionWindow
-{
-public:
-    QString own_nick() const override { return QStringLiteral("bench"); }
-    QString channel_name() const override { return QStringLiteral("#tekuri_bench"); }
-    bool save_checked() const override { return false; }
-    void queue_line(const QString&) override {}
-    int line_room() const override { return 400; }
-    int queued_lines() const override { return 0; }
-    void disconnect() override {}
-    QWidget* widget() override { return &m_owner; }
-
-private:
-    QWidget m_owner;
-};
 
 class StillPointer : public PointerSpeed
 {
@@ -36,19 +15,19 @@ public:
     void restore_saved() override {}
 };
 
-// The real main window over state, loaded as at its first showing (three views).
+// The real main window over a client's session, told what the session has to say, loaded as
+// at its first showing (three views).
 struct BenchMainWindow
 {
-    explicit BenchMainWindow(ModMain& state)
-        : main(state, sock, pump, clock, pointer, folder.path(), [] {})
+    explicit BenchMainWindow(BenchClient& client)
+        : main(client.state, client.session(), owner, pointer, [] {})
     {
+        client.session().set_channel_view(main);
         main.ensure_loaded();
     }
 
-    BenchSockWindow sock;
-    QtEventPump pump;
-    SystemClock clock;
+    // The connection window the main window opens over.
+    QWidget owner;
     StillPointer pointer;
-    QTemporaryDir folder;
     FrmMain main;
 };

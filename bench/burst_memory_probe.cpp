@@ -2,8 +2,7 @@
 // client (the program's connection and reception) files them all. Prints how much resident
 // memory grew: "<pictures> <stored characters> <bytes>". The server thread makes each
 // picture's lines as the socket takes them, so that its own memory stays small.
-#include "bench_client.h"
-#include "probe_history.h"
+#include "probe_client.h"
 #include "proc_stats.h"
 #include "sample_pictures.h"
 #include "scripted_server.h"
@@ -44,14 +43,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QByteArrayList pool = chunk_pool();
-    ProbeHistory history;
     ScriptedServer server;
-    BenchClient client;
-    client.main.on_recv = [&history](const QString& nick, const QString& str) {
-        history.reception.recv(nick, str);
-    };
-    const auto filed = [&history](int count) {
-        return BenchClient::run_until([&] { return history.state.pic_store.count() == count; },
+    ProbeClient client;
+    const auto filed = [&client](int count) {
+        return BenchClient::run_until([&] { return client.state.pic_store.count() == count; },
                                       FILING_TIMEOUT_MS);
     };
     // The first filing loads fonts and fills caches; only the history itself is counted.
@@ -62,7 +57,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "burst probe: the client did not join or file a picture\n");
         return 1;
     }
-    history.views.histclear();
+    client.session().views().histclear();
 
     const qint64 before = proc_stats::resident_bytes();
     server.stream_from([&pool, next = 0]() mutable {
@@ -70,9 +65,9 @@ int main(int argc, char** argv)
     });
     if (!filed(PICTURES)) {
         std::fprintf(stderr, "burst probe: %d of %d pictures filed\n",
-                     history.state.pic_store.count(), PICTURES);
+                     client.state.pic_store.count(), PICTURES);
         return 1;
     }
-    history.print_growth(proc_stats::resident_bytes() - before);
+    client.print_growth(proc_stats::resident_bytes() - before);
     return 0;
 }

@@ -3,19 +3,22 @@
 #include "picture_string.h"
 #include "proc_stats.h"
 
-ChannelPeer::ChannelPeer(const QString& nick)
+ChannelPeer::ChannelPeer(const QString& nick) : m_client(nick)
 {
-    m_client.window.nick_text = nick;
-    m_client.main.on_recv = [this](const QString& from, const QString& str) { take(from, str); };
+    m_client.views.on_picture = [this] { note_filing(); };
 }
 
 void ChannelPeer::send_picture(unsigned seed, int points)
 {
     const QStringList& queue = m_client.connection().lstQueue();
     const qsizetype before = queue.size();
+    const int filed = m_client.state.pic_store.count();
     m_hand.draw(seed, points);
     const double pressed = proc_stats::now_seconds();
     m_hand.send();
+    // The own picture is filed from its echo as the send button goes.
+    if (m_client.state.pic_store.count() > filed)
+        note_filing();
     // What travels: each queued line's payload; a receiver keeps every piece with its
     // separator, the end marker aside.
     QString picture;
@@ -30,13 +33,11 @@ void ChannelPeer::send_picture(unsigned seed, int points)
 
 QString ChannelPeer::filed(const Filing& filing)
 {
-    return m_history.state.pic_store.value(filing.number);
+    return m_client.state.pic_store.value(filing.number);
 }
 
-void ChannelPeer::take(const QString& nick, const QString& str)
+void ChannelPeer::note_filing()
 {
-    const int count = m_history.state.pic_store.count();
-    m_history.reception.recv(nick, str);
-    if (m_history.state.pic_store.count() > count)
-        m_filings.append({nick, m_history.state.pic_store.count(), proc_stats::now_seconds()});
+    const int number = m_client.state.pic_store.count();
+    m_filings.append({m_client.state.pic_sender.value(number), number, proc_stats::now_seconds()});
 }

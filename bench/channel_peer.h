@@ -1,15 +1,13 @@
 #pragma once
 
 #include "bench_client.h"
-#include "headless_history.h"
 #include "picture_hand.h"
-#include "queue_outlet.h"
 
 #include <QVector>
 
-// One client of a busy channel as the program wires it, without widgets: the connection on
-// a real socket, the history, and a hand drawing pictures whose lines go to the send queue.
-// It notes when each picture was sent and when each one was filed.
+// One client of a busy channel as the program wires it, without widgets: a session on a real
+// socket, and a hand drawing pictures on its canvas. It notes when each picture was sent and
+// when each one was filed, its own included.
 class ChannelPeer
 {
 public:
@@ -28,10 +26,10 @@ public:
 
     explicit ChannelPeer(const QString& nick);
 
-    const QString& nick() const { return m_client.window.nick_text; }
+    const QString& nick() const { return m_client.nick; }
     BenchClient& client() { return m_client; }
     // Everyone the channel's roster holds, this client included.
-    int members() const { return m_history.state.member_list.count(); }
+    int members() const { return m_client.state.member_list.count(); }
     // Draws a picture of about points points and presses send.
     void send_picture(unsigned seed, int points);
     // Every queued line has gone out.
@@ -42,13 +40,10 @@ public:
     QString filed(const Filing& filing);
 
 private:
-    void take(const QString& nick, const QString& str);
+    void note_filing();
 
-    HeadlessHistory m_history;
-    BenchClient m_client{m_history.state.member_list};
-    QueueOutlet m_outlet{m_client,
-                         [this](const QString& nick, const QString& str) { take(nick, str); }};
-    PictureHand m_hand{m_history.state, m_outlet};
+    BenchClient m_client;
+    PictureHand m_hand{m_client.state, m_client.session().capture()};
     QVector<Sent> m_sent;
     QVector<Filing> m_filings;
 };

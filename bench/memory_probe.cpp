@@ -1,7 +1,7 @@
-// Files 10,000 pictures of 4,000 characters through reception and prints how much resident
+// Files 10,000 pictures of 4,000 characters through the session and prints how much resident
 // memory grew: "<pictures> <stored characters> <bytes>". A process of its own, so that no
 // other benchmark's memory is counted.
-#include "probe_history.h"
+#include "probe_client.h"
 #include "proc_stats.h"
 #include "sample_pictures.h"
 
@@ -20,20 +20,21 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList pool = sample::stroke_chunks(CHUNK_POOL);
-    ProbeHistory history;
+    ProbeClient client;
+    ChatSession& session = client.session();
     const QString nick = QStringLiteral("painter");
     auto file = [&](int picture) {
         for (int c = 0; c < CHUNKS_PER_PICTURE; ++c)
-            history.reception.recv(nick, pool[(picture * CHUNKS_PER_PICTURE + c) % CHUNK_POOL]);
-        history.reception.recv(nick, QStringLiteral("!DRAW"));
+            session.recv(nick, pool[(picture * CHUNKS_PER_PICTURE + c) % CHUNK_POOL]);
+        session.recv(nick, QStringLiteral("!DRAW"));
     };
     // The first filing loads fonts and fills caches; only the history itself is counted.
     file(0);
-    history.views.histclear();
+    session.views().histclear();
 
     const qint64 before = proc_stats::resident_bytes();
     for (int p = 0; p < PICTURES; ++p)
         file(p);
-    history.print_growth(proc_stats::resident_bytes() - before);
+    client.print_growth(proc_stats::resident_bytes() - before);
     return 0;
 }

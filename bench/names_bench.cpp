@@ -37,16 +37,13 @@ QByteArray names_reply(int round)
     return bytes + ":irc.bench 366 bench #tekuri_bench :End of NAMES list\r\n";
 }
 
-// The joined client, with the real main window behind the connection or the bench's own.
+// The joined client, with the real main window over its session or none.
 struct NamesClient
 {
     explicit NamesClient(bool with_window) : with_window(with_window)
     {
-        startup(state, [] {});
-        if (with_window) {
-            main.ensure_loaded();
-            client.connection().set_main_window(&main);
-        }
+        if (with_window)
+            window = std::make_unique<BenchMainWindow>(client);
     }
 
     // Whether the reply of the round is shown: the whole menu and count, or the roster.
@@ -54,22 +51,18 @@ struct NamesClient
     {
         const QString last = participant(round, NAMES - 1);
         if (with_window) {
+            const FrmMain& main = window->main;
             const QList<QAction*>& entries = main.menu()->sankasya_ary;
             return entries.size() == NAMES && entries.last()->text() == last &&
                    main.lblNinzu->text() == QString::number(NAMES);
         }
+        ModMain& state = client.state;
         return state.member_list.count() == NAMES && state.member_list.value(NAMES - 1) == last;
     }
 
     bool with_window;
-    ModMain state;
-    BenchClient client{state.member_list};
-    BenchSockWindow sock;
-    QtEventPump pump;
-    SystemClock clock;
-    StillPointer pointer;
-    QTemporaryDir folder;
-    FrmMain main{state, sock, pump, clock, pointer, folder.path(), [] {}};
+    BenchClient client;
+    std::unique_ptr<BenchMainWindow> window;
 };
 
 void names_reply_run(benchmark::State& st, bool with_window)

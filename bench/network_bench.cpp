@@ -57,7 +57,7 @@ bool join_all(Peers& peers, const std::vector<quint16>& ports)
 {
     for (int i = 0; i < CLIENTS; ++i) {
         peers.push_back(std::make_unique<ChannelPeer>(QStringLiteral("net%1").arg(i)));
-        peers.back()->client().window.interval = INTERVAL;
+        peers.back()->client().interval = INTERVAL;
         peers.back()->client().start_join(ports[i]);
     }
     return BenchClient::run_until(

@@ -20,7 +20,7 @@ std::vector<double> gaps(int interval)
 {
     ScriptedServer server;
     BenchClient client;
-    client.window.interval = interval;
+    client.interval = interval;
     if (!client.join(server.port()))
         return {};
     for (int i = 0; i < LINES; ++i)

@@ -15,9 +15,8 @@ int uniform(std::mt19937& rng, int low, int high)
 
 } // namespace
 
-PictureHand::PictureHand(ModMain& state, PictureOutlet& outlet)
-    : m_state(state), m_text_stamp(state, m_canvas, outlet, m_pump),
-      m_capture(state, m_canvas, outlet, m_text_stamp)
+PictureHand::PictureHand(ModMain& state, StrokeCapture& capture)
+    : m_state(state), m_capture(capture)
 {
 }
 
@@ -50,5 +49,5 @@ void PictureHand::stroke(int length, std::mt19937& rng)
 
 void PictureHand::send()
 {
-    m_capture.Command1_Click();
+    m_capture.send();
 }

@@ -6,7 +6,6 @@
 #include "bench_window.h"
 #include "cp932.h"
 #include "figures.h"
-#include "headless_history.h"
 #include "proc_stats.h"
 #include "sample_pictures.h"
 #include "scripted_server.h"
@@ -47,32 +46,16 @@ QByteArray picture_lines(qint64& line_count)
     return bytes;
 }
 
-// The client as the program wires it, without the widgets that show the views.
-struct ReceivingClient : HeadlessHistory
-{
-    ReceivingClient() : HeadlessHistory(VIEWS)
-    {
-        client.main.on_recv = [this](const QString& nick, const QString& str) {
-            reception.recv(nick, str);
-        };
-    }
-
-    BenchClient client;
-};
-
-// The real main window behind the connection, shown (offscreen) so that it paints as the
+// The real main window over the client's session, shown (offscreen) so that it paints as the
 // user's window does.
 struct WindowClient
 {
     WindowClient()
     {
-        startup(state, [] {});
-        window = std::make_unique<BenchMainWindow>(state);
-        client.connection().set_main_window(&window->main);
+        window = std::make_unique<BenchMainWindow>(client);
         paints = std::make_unique<PaintCounter>(window->main);
     }
 
-    ModMain state;
     BenchClient client;
     std::unique_ptr<BenchMainWindow> window;
     std::unique_ptr<PaintCounter> paints;
@@ -80,21 +63,20 @@ struct WindowClient
 
 // CPU seconds of this thread for the client to file every picture; negative on failure,
 // with the reason in failure.
-template <typename Receiver>
-double client_seconds(Receiver& receiver, const QByteArray& bytes, QByteArray& failure)
+double client_seconds(BenchClient& client, const QByteArray& bytes, QByteArray& failure)
 {
     ScriptedServer server;
-    if (!receiver.client.join(server.port())) {
+    if (!client.join(server.port())) {
         failure = "the client did not join";
         return -1;
     }
     const double start = proc_stats::thread_cpu_seconds();
     server.stream(bytes);
     const bool filed = BenchClient::run_until(
-        [&] { return receiver.state.pic_store.count() == PICTURES; }, STREAM_TIMEOUT_MS);
+        [&] { return client.state.pic_store.count() == PICTURES; }, STREAM_TIMEOUT_MS);
     const double seconds = proc_stats::thread_cpu_seconds() - start;
     if (!filed) {
-        failure = QByteArray::number(receiver.state.pic_store.count()) + " of " +
+        failure = QByteArray::number(client.state.pic_store.count()) + " of " +
                   QByteArray::number(PICTURES) + " pictures filed in " +
                   QByteArray::number(STREAM_TIMEOUT_MS / 1000) + " s";
         return -1;
@@ -202,10 +184,10 @@ Measured measure(const QByteArray& bytes, qint64 line_count)
     for (int round = 0; round < ROUNDS; ++round) {
         m.bound = least(m.bound, bound_seconds(bytes, line_count, false), round);
         m.decoding_bound = least(m.decoding_bound, bound_seconds(bytes, line_count, true), round);
-        ReceivingClient library;
+        BenchClient library;
         m.library = least(m.library, client_seconds(library, bytes, m.library_failure), round);
         WindowClient window;
-        m.window = least(m.window, client_seconds(window, bytes, m.window_failure), round);
+        m.window = least(m.window, client_seconds(window.client, bytes, m.window_failure), round);
         m.view_paints = window.paints->views;
         m.scroll_bar_paints = window.paints->scroll_bar;
     }

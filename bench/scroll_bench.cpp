@@ -68,8 +68,8 @@ struct ScrolledWindow
 {
     ScrolledWindow()
     {
-        store_pictures(state);
-        window = std::make_unique<BenchMainWindow>(state);
+        store_pictures(client.state);
+        window = std::make_unique<BenchMainWindow>(client);
         window->main.menu()->views[VIEWS - 1]->trigger();
         window->main.show();
         QCoreApplication::processEvents();
@@ -88,7 +88,7 @@ struct ScrolledWindow
         QCoreApplication::processEvents();
     }
 
-    ModMain state;
+    BenchClient client;
     std::unique_ptr<BenchMainWindow> window;
     std::unique_ptr<PaintCounter> paints;
     int replays = 0;

@@ -4,7 +4,6 @@
 // "<nick> <digest> <pictures> <stored characters> <resident bytes>". It ends when the
 // connection is lost.
 #include "bench_client.h"
-#include "headless_history.h"
 #include "picture_digest.h"
 #include "proc_stats.h"
 
@@ -18,11 +17,12 @@ namespace {
 constexpr int WATCH_MS = 1000;
 
 // Prints one filing's line; the characters of every picture so far are counted in total.
-void report(HeadlessHistory& history, const QString& nick, long long& total)
+void report(ModMain& state, long long& total)
 {
-    const int number = history.state.pic_store.count();
-    const QString picture = history.state.pic_store.value(number);
+    const int number = state.pic_store.count();
+    const QString picture = state.pic_store.value(number);
     total += picture.size();
+    const QString nick = state.pic_sender.value(number);
     std::printf("%s %s %d %lld %lld\n", qPrintable(nick), picture_digest(picture).constData(),
                 number, total, static_cast<long long>(proc_stats::resident_bytes()));
     std::fflush(stdout);
@@ -35,16 +35,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const quint16 port = QByteArray(argc > 1 ? argv[1] : "").toUShort();
-    HeadlessHistory history;
-    BenchClient client(history.state.member_list);
-    client.window.nick_text = QStringLiteral("soaker");
+    BenchClient client(QStringLiteral("soaker"));
     long long characters = 0;
-    client.main.on_recv = [&](const QString& nick, const QString& str) {
-        const int count = history.state.pic_store.count();
-        history.reception.recv(nick, str);
-        if (history.state.pic_store.count() > count)
-            report(history, nick, characters);
-    };
+    client.views.on_picture = [&] { report(client.state, characters); };
     if (!client.join(port)) {
         std::fprintf(stderr, "soak receiver: did not join on port %u\n", port);
         return 1;

@@ -2,13 +2,14 @@
 // that picture, keeps its memory bounded, answers every PING meanwhile, and takes the
 // sender's next picture.
 
-#include "history_main.h"
-#include "history_rig.h"
-#include "live_client.h"
+#include "event_pump.h"
 #include "memory_in_use.h"
+#include "session_rig.h"
+#include "tcp_line_socket.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr int ROUNDS = 24;
 constexpr qsizetype ROUND_BYTES = 8 * MEGABYTE;
 constexpr qint64 MAX_GROWTH = 100 * MEGABYTE;
 constexpr int PONG_TIMEOUT_MS = 60'000;
+constexpr int JOIN_TIMEOUT_MS = 5000;
 // What the server keeps queued in its socket: enough to keep the client busy.
 constexpr qint64 SERVER_BUFFER = MEGABYTE;
 
@@ -89,6 +91,39 @@ QByteArray flood_line(const QByteArray& text)
     return FLOOD_PREFIX + text + "\r\n";
 }
 
+// A real socket and event loop.
+struct LiveWire
+{
+    TcpLineSocket socket;
+    QtEventPump pump;
+};
+
+// A session on the live wire: the time moves only when told, so the queue's pace does not
+// depend on the machine.
+struct LiveSessionRig : LiveWire, SessionRig
+{
+    explicit LiveSessionRig(const QString& pictures_folder)
+        : SessionRig(socket, pump, pictures_folder)
+    {
+    }
+
+    // Connects as "painter" to "#tekuri_live" at interval 1 and ticks until in the channel;
+    // false when registration failed or timed out.
+    bool join(quint16 port)
+    {
+        session.connect({QStringLiteral("127.0.0.1"), QString::number(port), false,
+                         QStringLiteral("painter"), QStringLiteral("live"), 1});
+        const bool ended = QTest::qWaitFor(
+            [this] {
+                session.tick();
+                return session.connection().stat() == Stage::InChannel ||
+                       !window.warnings.isEmpty();
+            },
+            JOIN_TIMEOUT_MS);
+        return ended && window.warnings.isEmpty();
+    }
+};
+
 } // namespace
 
 class TestEndlessPicture : public QObject
@@ -104,11 +139,8 @@ void TestEndlessPicture::dropped_with_memory_bounded_and_pings_answered()
     FloodServer server;
     QVERIFY(server.listen());
     QTemporaryDir folder;
-    HistoryRig history(folder.path());
-    HistoryMain main(history.reception);
-    LiveClient client;
-    client.connection.set_main_window(&main);
-    QVERIFY2(client.join(server.port()), qPrintable(client.window.messages.join('\n')));
+    LiveSessionRig rig(folder.path());
+    QVERIFY2(rig.join(server.port()), qPrintable(rig.window.warnings.join('\n')));
 
     const qint64 before = memory_in_use();
     for (int round = 0; round < ROUNDS; ++round) {
@@ -125,11 +157,12 @@ void TestEndlessPicture::dropped_with_memory_bounded_and_pings_answered()
     server.flood(0, flood_line("!DRAW") + flood_line("_121020") + flood_line("!DRAW") +
                         "PING :end\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(server.answered("end"), PONG_TIMEOUT_MS);
-    QCOMPARE(history.statuses, QStringList{QStringLiteral(
-                                   "09:30 flood さんの絵が大きすぎるので受け取りませんでした")});
-    QCOMPARE(history.state.pic_store.count(), 1);
-    QCOMPARE(history.state.pic_store.value(1), QStringLiteral("_121020|"));
-    QCOMPARE(history.state.pic_sender.value(1), QStringLiteral("flood"));
+    QCOMPARE(
+        rig.channel.statuses,
+        QStringList{QStringLiteral("09:30 flood さんの絵が大きすぎるので受け取りませんでした")});
+    QCOMPARE(rig.state.pic_store.count(), 1);
+    QCOMPARE(rig.state.pic_store.value(1), QStringLiteral("_121020|"));
+    QCOMPARE(rig.state.pic_sender.value(1), QStringLiteral("flood"));
 }
 
 QTEST_MAIN(TestEndlessPicture)

@@ -1,12 +1,11 @@
 // A hundred senders whose picture lines interleave on the wire: every picture is filed whole
 // under its own sender, in the order of the end markers.
 
-#include "connection_rig.h"
-#include "history_main.h"
-#include "history_rig.h"
 #include "picture_string.h"
+#include "session_rig.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <deque>
@@ -101,11 +100,9 @@ void TestInterleavedSenders::each_picture_filed_whole()
     QRandomGenerator random(SEED);
     const Traffic traffic = interleaved(random);
 
-    ConnectionRig rig;
-    HistoryRig history(rig.folder.path());
-    HistoryMain main(history.reception);
-    rig.connection.set_main_window(&main);
-    rig.join();
+    QTemporaryDir folder;
+    FakeSessionRig rig(folder.path());
+    QVERIFY(rig.join());
 
     for (qsizetype at = 0; at < traffic.bytes.size();) {
         const qsizetype n = max_arrival ? 1 + random.bounded(max_arrival) : traffic.bytes.size();
@@ -113,15 +110,15 @@ void TestInterleavedSenders::each_picture_filed_whole()
         at += n;
     }
 
-    ModMain& state = history.state;
+    ModMain& state = rig.state;
     QCOMPARE(state.pic_store.count(), SENDERS);
     for (int k = 1; k <= SENDERS; ++k) {
         const QString where = QStringLiteral("picture %1, seed %2").arg(k).arg(SEED);
         QVERIFY2(state.pic_sender.value(k) == traffic.pictures[k - 1].first, qPrintable(where));
         QVERIFY2(state.pic_store.value(k) == traffic.pictures[k - 1].second, qPrintable(where));
     }
-    QCOMPARE(history.views.value(), SENDERS);
-    QVERIFY(history.statuses.isEmpty());
+    QCOMPARE(rig.session.views().value(), SENDERS);
+    QVERIFY(rig.channel.statuses.isEmpty());
 }
 
 QTEST_MAIN(TestInterleavedSenders)

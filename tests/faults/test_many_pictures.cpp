@@ -1,8 +1,8 @@
 // More pictures than a 16-bit view position could reach: 40,000 filed through reception,
 // and the views, the scroll position and saving keep working past 32,767.
 
-#include "history_rig.h"
 #include "picture_string.h"
+#include "session_rig.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,15 +48,15 @@ private:
     bool shows(int view, int k) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<HistoryRig> m_rig;
+    std::unique_ptr<FakeSessionRig> m_rig;
 };
 
 void TestManyPictures::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_rig = std::make_unique<HistoryRig>(m_dir.path());
+    m_rig = std::make_unique<FakeSessionRig>(m_dir.path());
     for (int k = 1; k <= PICTURES; ++k) {
-        m_rig->save = k > PICTURES - SAVED;
+        m_rig->session.set_save(k > PICTURES - SAVED);
         m_rig->file(QStringLiteral("p%1").arg(k % 7), {dot_picture(k)});
     }
 }
@@ -69,7 +69,7 @@ void TestManyPictures::cleanupTestCase()
 bool TestManyPictures::shows(int view, int k) const
 {
     const QRgb expected = 0xFF000000 | m_rig->state.pen_colors[colour(k)].color;
-    return m_rig->views.image(view).pixel(place(k)) == expected;
+    return m_rig->session.views().image(view).pixel(place(k)) == expected;
 }
 
 void TestManyPictures::numbers_past_16_bits_are_filed()
@@ -82,9 +82,9 @@ void TestManyPictures::numbers_past_16_bits_are_filed()
         QCOMPARE(state.pic_store.value(k), dot_picture(k) + u'|');
         QCOMPARE(state.pic_sender.value(k), QStringLiteral("p%1").arg(k % 7));
     }
-    QCOMPARE(m_rig->views.min(), 3);
-    QCOMPARE(m_rig->views.max(), PICTURES);
-    QCOMPARE(m_rig->views.value(), PICTURES);
+    QCOMPARE(m_rig->session.views().min(), 3);
+    QCOMPARE(m_rig->session.views().max(), PICTURES);
+    QCOMPARE(m_rig->session.views().value(), PICTURES);
 }
 
 void TestManyPictures::views_follow_the_scroll_position_data()
@@ -100,11 +100,11 @@ void TestManyPictures::views_follow_the_scroll_position_data()
 void TestManyPictures::views_follow_the_scroll_position()
 {
     QFETCH(int, value);
-    m_rig->views.set_value(value);
-    QCOMPARE(m_rig->views.value(), value);
+    m_rig->session.views().set_value(value);
+    QCOMPARE(m_rig->session.views().value(), value);
     for (int view = 0; view < 3; ++view) {
         const int k = value - 2 + view;
-        QCOMPARE(m_rig->views.picture_at(view), k);
+        QCOMPARE(m_rig->session.views().picture_at(view), k);
         QVERIFY2(shows(view, k),
                  qPrintable(QStringLiteral("view %1, picture %2").arg(view).arg(k)));
     }
@@ -114,13 +114,13 @@ void TestManyPictures::newest_pictures_are_saved()
 {
     const QDir day(m_dir.filePath("20240501"));
     QCOMPARE(day.entryList(QDir::Files).size(), SAVED);
-    QVERIFY(m_rig->statuses.isEmpty());
+    QVERIFY(m_rig->channel.statuses.isEmpty());
 
-    m_rig->views.set_value(100);
-    m_rig->save = true;
+    m_rig->session.views().set_value(100);
+    m_rig->session.set_save(true);
     m_rig->file(QStringLiteral("late"), {dot_picture(PICTURES + 1)});
 
-    QCOMPARE(m_rig->views.value(), PICTURES + 1);
+    QCOMPARE(m_rig->session.views().value(), PICTURES + 1);
     QVERIFY(shows(2, PICTURES + 1));
     QCOMPARE(day.entryList(QDir::Files).size(), SAVED + 1);
 }

@@ -2,7 +2,7 @@
 // name) loses nothing: the picture stays in the history, the status line says so, nothing
 // is written outside the save folder, and saving works again once the fault is gone.
 
-#include "history_rig.h"
+#include "session_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,15 +118,15 @@ void TestSaveFaults::hostile_nickname()
 {
     QFETCH(QString, nick);
     QFETCH(QString, saved_as);
-    HistoryRig rig(m_program);
-    rig.save = true;
+    FakeSessionRig rig(m_program);
+    rig.session.set_save(true);
 
     rig.file(nick, piece(1));
 
     QCOMPARE(rig.state.pic_store.count(), 1);
     QCOMPARE(rig.state.pic_store.value(1), piece(1).first() + u'|');
     QCOMPARE(rig.state.pic_sender.value(1), nick);
-    QCOMPARE(rig.statuses, saved_as.isEmpty() ? QStringList{FAILED} : QStringList{});
+    QCOMPARE(rig.channel.statuses, saved_as.isEmpty() ? QStringList{FAILED} : QStringList{});
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"program"});
     QStringList written = everything_in(m_program);
@@ -139,7 +139,7 @@ void TestSaveFaults::hostile_nickname()
     QVERIFY(QFile::exists(m_program + "/20240501/20240501_093001_alice.bmp"));
     QCOMPARE(rig.state.pic_sender.value(1), nick);
     // The views show both, the top one the picture that could not be saved.
-    QVERIFY(rig.views.has_picture(0) && rig.views.has_picture(1));
+    QVERIFY(rig.session.views().has_picture(0) && rig.session.views().has_picture(1));
 }
 
 void TestSaveFaults::folder_turns_read_only_data()
@@ -155,21 +155,21 @@ void TestSaveFaults::folder_turns_read_only()
     Tmpfs disk(m_program, "1m");
     if (!disk.mounted())
         QSKIP("mounting a tmpfs needs root");
-    HistoryRig rig(m_program);
-    rig.save = true;
+    FakeSessionRig rig(m_program);
+    rig.session.set_save(true);
     if (first_saved)
         rig.file(QStringLiteral("alice"), piece(1));
 
     QVERIFY(disk.set_read_only(true));
     rig.clock.advance(1000);
     rig.file(QStringLiteral("bob"), piece(2));
-    QCOMPARE(rig.statuses, QStringList{FAILED});
+    QCOMPARE(rig.channel.statuses, QStringList{FAILED});
 
     QVERIFY(disk.set_read_only(false));
     rig.clock.advance(1000);
     rig.file(QStringLiteral("carol"), piece(3));
 
-    QCOMPARE(rig.statuses, QStringList{FAILED});
+    QCOMPARE(rig.channel.statuses, QStringList{FAILED});
     const int filed = first_saved ? 3 : 2;
     QCOMPARE(rig.state.pic_store.count(), filed);
     QCOMPARE(rig.state.pic_sender.value(filed - 1), QStringLiteral("bob"));
@@ -185,13 +185,13 @@ void TestSaveFaults::disk_full()
     Tmpfs disk(m_program, "240k");
     if (!disk.mounted())
         QSKIP("mounting a tmpfs needs root");
-    HistoryRig rig(m_program);
-    rig.save = true;
+    FakeSessionRig rig(m_program);
+    rig.session.set_save(true);
     for (int n = 1; n <= 3; ++n) {
         rig.file(QStringLiteral("p%1").arg(n), piece(n));
         rig.clock.advance(1000);
     }
-    QCOMPARE(rig.statuses, QStringList{FAILED});
+    QCOMPARE(rig.channel.statuses, QStringList{FAILED});
     const QString first = m_program + "/20240501/20240501_093000_p1.bmp";
     // The failed file is not left behind half written.
     QCOMPARE(everything_in(m_program),
@@ -201,7 +201,7 @@ void TestSaveFaults::disk_full()
     QVERIFY(QFile::remove(first));
     rig.file(QStringLiteral("p4"), piece(4));
 
-    QCOMPARE(rig.statuses, QStringList{FAILED});
+    QCOMPARE(rig.channel.statuses, QStringList{FAILED});
     QVERIFY(QFile::exists(m_program + "/20240501/20240501_093003_p4.bmp"));
     QCOMPARE(rig.state.pic_store.count(), 4);
     QCOMPARE(rig.state.pic_sender.value(3), QStringLiteral("p3"));

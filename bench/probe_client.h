@@ -1,14 +1,14 @@
 #pragma once
 
-#include "headless_history.h"
+#include "bench_client.h"
 
 #include <cstdio>
 
-// The history the memory probes file into, through reception as the program does: one view
-// (its redraws cost time, not memory), saving off.
-struct ProbeHistory : HeadlessHistory
+// The client the memory probes file into, as the program does: one view (its redraws cost
+// time, not memory), saving off.
+struct ProbeClient : BenchClient
 {
-    ProbeHistory() : HeadlessHistory(1) {}
+    ProbeClient() : BenchClient(QStringLiteral("bench"), 1) {}
 
     // Prints the probe's answer: "<pictures> <stored characters> <bytes>".
     void print_growth(qint64 resident_growth)

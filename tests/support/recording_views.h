@@ -1,0 +1,36 @@
+#pragma once
+
+#include "session_views.h"
+
+#include <QStringList>
+
+// The main window as the session tells it: the status lines, and whether it is open.
+class RecordingChannelView : public ChannelView
+{
+public:
+    void show_main() override { shown = true; }
+    void hide_main() override { shown = false; }
+    void set_status(const QString& text) override { statuses.append(text); }
+    void sankasya_list() override {}
+    void show_member_count() override {}
+    void view_changed(int) override {}
+    void scroll_changed() override {}
+    void picture_arrived() override {}
+
+    QStringList statuses;
+    bool shown = false;
+};
+
+// The connection window as the session tells it: the warnings; no certificate is trusted.
+class RecordingConnectionView : public ConnectionView
+{
+public:
+    void show_warning(const QString& text) override { warnings.append(text); }
+    void enable_change(bool) override {}
+    void set_window_visible(bool) override {}
+    void append_log(const QString&) override {}
+    void stop_timer() override {}
+    bool trust_certificate(const QString&) override { return false; }
+
+    QStringList warnings;
+};
