@@ -81,7 +81,7 @@ void StrokeCapture::end_stroke()
     m_pen_down = false;
 }
 
-void StrokeCapture::Command1_Click()
+void StrokeCapture::send()
 {
     if (!m_state.draw_data.isEmpty())
         m_outlet.send_chunks(m_state.draw_data);
@@ -91,7 +91,7 @@ void StrokeCapture::Command1_Click()
     start_afresh();
 }
 
-void StrokeCapture::Command2_Click()
+void StrokeCapture::erase()
 {
     m_state.draw_data.clear();
     m_canvas.clear();

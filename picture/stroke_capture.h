@@ -34,9 +34,9 @@ public:
     // A release on the canvas; true for the left button: the window ends the slow-pointer mode.
     bool release(int button);
     // Send: the rest of draw_data and the end marker go out; the canvas starts afresh.
-    void Command1_Click();
+    void send();
     // Erase: draw_data is dropped and the erase marker goes out; the canvas starts afresh.
-    void Command2_Click();
+    void erase();
     // The stroke ends without a release: the window hides, or a text stamp opens.
     void end_stroke();
 

@@ -62,6 +62,7 @@ public:
     // Lines waiting in the send queue.
     int queued_lines() const;
     // Registration stage, the queue and its pace.
+    Connection& connection() { return m_connection; }
     const Connection& connection() const { return m_connection; }
     // The settings file.
     IniFile& settings() { return m_settings; }

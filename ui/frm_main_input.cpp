@@ -200,7 +200,7 @@ void FrmMain::Command1_Click()
 {
     if (finish_text_stamp_first(&FrmMain::Command1_Click))
         return;
-    m_capture.Command1_Click();
+    m_capture.send();
     picDraw->update();
 }
 
@@ -208,6 +208,6 @@ void FrmMain::Command2_Click()
 {
     if (finish_text_stamp_first(&FrmMain::Command2_Click))
         return;
-    m_capture.Command2_Click();
+    m_capture.erase();
     picDraw->update();
 }

@@ -293,10 +293,10 @@ void TestStrokeCapture::run(StrokeCapture& capture, const Script& script)
             QCOMPARE(capture.release(step.button), step.button == LEFT);
             break;
         case Step::Kind::Send:
-            capture.Command1_Click();
+            capture.send();
             break;
         case Step::Kind::Erase:
-            capture.Command2_Click();
+            capture.erase();
             break;
         }
     }
@@ -319,7 +319,7 @@ void TestStrokeCapture::worked_example()
     QVERIFY(text_stamp.commit(QStringLiteral("Aあ")));
     QCOMPARE(m_state.draw_data, QStringLiteral("_12102012211428_300010004182A0"));
     QVERIFY(m_outlet.events.isEmpty());
-    capture.Command1_Click();
+    capture.send();
 
     const QStringList expected{
         "DataSend PRIVMSG #tekuri_abc :_12102012211428_300010004182A0\r\n",
@@ -343,10 +343,10 @@ void TestStrokeCapture::channel_and_nick_read_for_every_line()
 {
     TextStamp text_stamp(m_state, m_canvas, m_outlet, m_pump);
     StrokeCapture capture(m_state, m_canvas, m_outlet, text_stamp);
-    capture.Command2_Click();
+    capture.erase();
     m_outlet.channel_word = QStringLiteral("xyz");
     m_outlet.nick = QStringLiteral("other");
-    capture.Command1_Click();
+    capture.send();
 
     const QStringList expected{
         "DataSend PRIVMSG #tekuri_abc :!CLS\r\n",

@@ -89,7 +89,7 @@ void TestTextStamp::keyboard_openings()
     StrokeCapture capture(m_state, m_canvas, m_outlet, stamp);
     stamp.open_from_menu(100, 50);
     stamp.commit(QStringLiteral("A"));
-    erase_first ? capture.Command2_Click() : capture.Command1_Click();
+    erase_first ? capture.erase() : capture.send();
 
     QList<QPointF> expected;
     for (const float x : {0.0f, 84.0f, 168.0f})

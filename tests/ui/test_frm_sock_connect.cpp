@@ -264,7 +264,7 @@ void TestFrmSockConnect::quitting_tells_the_lines_left_unsent()
     rig.sock->show();
     // Each erase queues one line.
     for (int i = 0; i < lines; ++i)
-        rig.session->capture().Command2_Click();
+        rig.session->capture().erase();
     BoxAnswer answer;
     rig.sock->close();
     QCOMPARE(answer.asked, question);
