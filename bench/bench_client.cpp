@@ -13,8 +13,8 @@ BenchClient::BenchClient(const QString& nick, int view_count)
     startup(state, [] {});
     state.view_count = view_count;
     m_session.views().view_change();
-    m_session.set_connection_view(views);
-    m_session.set_channel_view(views);
+    m_session.set_connection_view(window);
+    m_session.set_channel_view(channel);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { m_session.tick(); });
 }
 
@@ -23,10 +23,10 @@ bool BenchClient::join(quint16 port)
     start_join(port);
     return run_until(
                [this] {
-                   return connection().stat() == Stage::InChannel || !views.warnings.isEmpty();
+                   return connection().stat() == Stage::InChannel || !window.warnings.isEmpty();
                },
                TIMEOUT_MS) &&
-           views.warnings.isEmpty();
+           window.warnings.isEmpty();
 }
 
 void BenchClient::start_join(quint16 port)
@@ -38,7 +38,7 @@ void BenchClient::start_join(quint16 port)
 
 bool BenchClient::joined() const
 {
-    return m_session.connection().stat() == Stage::InChannel && views.warnings.isEmpty();
+    return m_session.connection().stat() == Stage::InChannel && window.warnings.isEmpty();
 }
 
 bool BenchClient::run_until(const std::function<bool()>& done, int timeout_ms)

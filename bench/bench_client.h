@@ -4,42 +4,13 @@
 #include "clock.h"
 #include "event_pump.h"
 #include "mod_main.h"
-#include "session_views.h"
+#include "recording_views.h"
 #include "tcp_line_socket.h"
 
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
-
-// What the session tells the windows, as a benchmark notes it: the warnings, and each filed
-// picture of someone else.
-class BenchViews : public ConnectionView, public ChannelView
-{
-public:
-    void show_warning(const QString& text) override { warnings.append(text); }
-    void enable_change(bool) override {}
-    void set_window_visible(bool) override {}
-    void append_log(const QString&) override {}
-    void stop_timer() override {}
-    bool trust_certificate(const QString&) override { return false; }
-    void show_main() override {}
-    void hide_main() override {}
-    void set_status(const QString&) override {}
-    void sankasya_list() override {}
-    void show_member_count() override {}
-    void view_changed(int) override {}
-    void scroll_changed() override {}
-    void picture_arrived() override
-    {
-        if (on_picture)
-            on_picture();
-    }
-
-    QStringList warnings;
-    std::function<void()> on_picture;
-};
 
 // The client as the program wires it, without its windows: a session on a real socket, the
 // system clock and the 500 ms timer, with a shared state of its own and as many views as the
@@ -66,7 +37,8 @@ public:
     Connection& connection() { return m_session.connection(); }
 
     ModMain state;
-    BenchViews views;
+    RecordingConnectionView window;
+    RecordingChannelView channel;
     QString nick;
     // Seconds between two queued lines.
     int interval = 1;

@@ -5,7 +5,7 @@
 
 ChannelPeer::ChannelPeer(const QString& nick) : m_client(nick)
 {
-    m_client.views.on_picture = [this] { note_filing(); };
+    m_client.channel.on_arrival = [this] { note_filing(); };
 }
 
 void ChannelPeer::send_picture(unsigned seed, int points)

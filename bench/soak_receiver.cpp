@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     const quint16 port = QByteArray(argc > 1 ? argv[1] : "").toUShort();
     BenchClient client(QStringLiteral("soaker"));
     long long characters = 0;
-    client.views.on_picture = [&] { report(client.state, characters); };
+    client.channel.on_arrival = [&] { report(client.state, characters); };
     if (!client.join(port)) {
         std::fprintf(stderr, "soak receiver: did not join on port %u\n", port);
         return 1;

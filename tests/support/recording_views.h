@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
-// The main window as the session tells it: the status lines, and whether it is open.
+#include <functional>
+
+// The main window as the session tells it: the status lines, whether it is open, and each
+// picture of someone else filed.
 class RecordingChannelView : public ChannelView
 {
 public:
@@ -15,10 +18,15 @@ public:
     void show_member_count() override {}
     void view_changed(int) override {}
     void scroll_changed() override {}
-    void picture_arrived() override {}
+    void picture_arrived() override
+    {
+        if (on_arrival)
+            on_arrival();
+    }
 
     QStringList statuses;
     bool shown = false;
+    std::function<void()> on_arrival;
 };
 
 // The connection window as the session tells it: the warnings; no certificate is trusted.
