@@ -101,7 +101,7 @@ void Connection::set_own_prefix(const QString& prefix)
     m_own_prefix = prefix;
 }
 
-void Connection::Timer1_Timer()
+void Connection::tick()
 {
     if (m_asking)
         return;

@@ -45,7 +45,7 @@ public:
     // Sends a complete line at once and waits for it (early), or queues it.
     void DataSend(const QString& str, bool early);
     // The 500 ms tick: one registration step or one queue step.
-    void Timer1_Timer();
+    void tick();
     // The disconnect command: drops the socket and returns to the connection window.
     void disconnect_server();
 

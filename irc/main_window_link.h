@@ -19,5 +19,4 @@ public:
     virtual void show_main() = 0;
     // Hides the main window.
     virtual void hide_main() = 0;
-    virtual bool main_visible() const = 0;
 };

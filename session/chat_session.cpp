@@ -71,7 +71,7 @@ void ChatSession::connect(const ConnectRequest& request)
 
 void ChatSession::tick()
 {
-    m_connection.Timer1_Timer();
+    m_connection.tick();
 }
 
 void ChatSession::set_save(bool on)
@@ -210,11 +210,6 @@ void ChatSession::show_main()
 void ChatSession::hide_main()
 {
     m_channel_view->hide_main();
-}
-
-bool ChatSession::main_visible() const
-{
-    return false;
 }
 
 void ChatSession::DataSend(const QString& line)

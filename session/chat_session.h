@@ -108,7 +108,6 @@ private:
     void show_member_count() override;
     void show_main() override;
     void hide_main() override;
-    bool main_visible() const override;
 
     // PictureOutlet
     void DataSend(const QString& line) override;

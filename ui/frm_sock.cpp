@@ -111,7 +111,7 @@ void frmSock::build_controls()
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmSock::Command1_Click);
     Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_session.tick(); });
+    connect(Timer1, &QTimer::timeout, this, &frmSock::Timer1_Timer);
 }
 
 void frmSock::place_controls()
@@ -181,6 +181,11 @@ void frmSock::Command1_Click()
     m_session.connect(request());
     enable_change(false);
     write_settings();
+}
+
+void frmSock::Timer1_Timer()
+{
+    m_session.tick();
 }
 
 ConnectRequest frmSock::request() const

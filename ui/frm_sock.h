@@ -70,6 +70,7 @@ private:
     QList<Caption> fixed_captions() const;
     void Form_Load();
     void Command1_Click();
+    void Timer1_Timer();
     ConnectRequest request() const;
     void write_settings();
 

@@ -20,7 +20,7 @@ void tick_until_sent(ConnectionRig& rig)
 {
     for (qint64 elapsed = 0; !rig.connection.lstQueue().isEmpty() && elapsed < 60'000;
          elapsed += TICK_MS) {
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
         rig.clock.advance(TICK_MS);
     }
 }
@@ -56,7 +56,7 @@ void TestSendQueueFaults::line_survives_until_the_next_connection()
     rig.join();
     for (int n = 1; n <= 3; ++n)
         rig.connection.DataSend(line(n), false);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent(), QStringList{line(1)});
     rig.clock.advance(6000);
     if (fault == u"refuse") {
@@ -70,7 +70,7 @@ void TestSendQueueFaults::line_survives_until_the_next_connection()
         });
     }
 
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
 
     QVERIFY(!rig.pump.stalled());
     QCOMPARE(rig.connection.lstQueue(), (QStringList{line(2), line(3)}));

@@ -65,7 +65,7 @@ public:
             break;
         case 2:
             if (m_timer_running)
-                m_rig.connection.Timer1_Timer();
+                m_rig.connection.tick();
             break;
         case 3:
             m_rig.clock.advance(a * 1000);

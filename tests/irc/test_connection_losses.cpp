@@ -26,15 +26,15 @@ void bring(ConnectionRig& rig, Until until)
     if (until >= Until::Connected)
         rig.socket.accept();
     if (until >= Until::NickSent)
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     if (until >= Until::Registered) {
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
         rig.feed(":srv 376 me :End of MOTD command\r\n");
     }
     if (until >= Until::JoinSent)
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     if (until >= Until::InChannel)
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
 }
 
 // What a losing step does: a server line, its close, a socket error, or time passing.
@@ -47,7 +47,7 @@ void lose(ConnectionRig& rig, const QString& how)
     else if (how.startsWith(u"wait "))
         rig.clock.advance(how.mid(5).toLongLong());
     else if (how == u"tick")
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     else
         rig.socket.feed(how.toUtf8() + "\r\n");
 }
@@ -153,7 +153,7 @@ void TestConnectionLosses::server_error_read_before_the_close_is_told()
     if (sending) {
         rig.connection.DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
         rig.pump.on_wait(shut_down);
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     } else {
         shut_down();
     }
@@ -178,7 +178,7 @@ void TestConnectionLosses::queue_survives_an_idle_close()
     rig.join();
     for (int i = 0; i < 4; ++i) {
         rig.clock.advance(6000);
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     }
     QCOMPARE(rig.socket.sent(), picture);
     QCOMPARE(rig.window.messages, QStringList{CLOSED});
@@ -190,10 +190,10 @@ void TestConnectionLosses::pacing_ignores_the_clock_being_set_back()
     rig.join();
     rig.connection.DataSend("PRIVMSG #tekuri_free :_121020\r\n", false);
     rig.connection.DataSend("PRIVMSG #tekuri_free :!DRAW\r\n", false);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.clock.set(rig.clock.now().addSecs(-3600));
     rig.clock.advance(6000);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().size(), 2);
 }
 

@@ -80,11 +80,11 @@ void TestConnectionNgircd::joins_and_exchanges_lines()
         client.connection.DataSend("PRIVMSG #tekuri_live :" + piece(n) + "\r\n", false);
     for (int n = 1; n <= LINES; ++n) {
         if (n > 1) {
-            client.connection.Timer1_Timer();
+            client.connection.tick();
             QCOMPARE(client.connection.lstQueue().size(), LINES + 1 - n);
             client.clock.advance(1000);
         }
-        client.connection.Timer1_Timer();
+        client.connection.tick();
         const QString line = watcher.wait_for(is_painters_privmsg);
         QCOMPARE(cut_line(line).trailing, piece(n));
     }

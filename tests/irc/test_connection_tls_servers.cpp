@@ -78,7 +78,7 @@ struct TlsClient
         connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port), true);
         const bool ended = QTest::qWaitFor(
             [&] {
-                connection.Timer1_Timer();
+                connection.tick();
                 return connection.stat() == Stage::InChannel || window.messages.size() > told;
             },
             TIMEOUT_MS);
@@ -91,7 +91,7 @@ struct TlsClient
             connection.DataSend(picture::privmsg_line(CHANNEL, payload), false);
         while (!connection.lstQueue().isEmpty()) {
             clock.advance(1000);
-            connection.Timer1_Timer();
+            connection.tick();
         }
     }
     QString trusted(quint16 port) const
@@ -267,7 +267,7 @@ void TestConnectionTlsServers::certificate_of_a_trusted_authority_needs_no_quest
         QTest::qWaitFor([&] { return !ann.window.messages.isEmpty(); }, REFUSAL_MS);
     if (!at_once) {
         ann.clock.advance(GIVE_UP_MS);
-        ann.connection.Timer1_Timer();
+        ann.connection.tick();
     }
     QCOMPARE(ann.window.messages.size(), 1);
     const QString& refusal = ann.window.messages.first();

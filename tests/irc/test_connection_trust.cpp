@@ -167,15 +167,15 @@ void TestConnectionTrust::trusted_connection_registers_as_plain()
     TrustRig trust;
     // Ticks before the certificate is trusted send nothing.
     trust.rig.connection.start_connect(HOST, PORT, true);
-    trust.rig.connection.Timer1_Timer();
+    trust.rig.connection.tick();
     QVERIFY(trust.rig.socket.sent().isEmpty());
     trust.rig.socket.show_certificate({SELF_SIGNED}, FIRST);
 
-    trust.rig.connection.Timer1_Timer();
-    trust.rig.connection.Timer1_Timer();
+    trust.rig.connection.tick();
+    trust.rig.connection.tick();
     trust.rig.feed(":srv 376 me :End of MOTD command\r\n");
-    trust.rig.connection.Timer1_Timer();
-    trust.rig.connection.Timer1_Timer();
+    trust.rig.connection.tick();
+    trust.rig.connection.tick();
     QCOMPARE(trust.rig.socket.sent(),
              (QStringList{"NICK me\r\n", "USER me 0 * :tekuri\r\n", "JOIN #tekuri_free\r\n"}));
     QCOMPARE(trust.rig.connection.stat(), Stage::InChannel);
@@ -186,10 +186,10 @@ void TestConnectionTrust::answering_takes_no_time_from_the_server()
     TrustRig trust;
     trust.question.while_asked = [&trust] {
         trust.rig.clock.advance(LONG_THOUGHT_MS);
-        trust.rig.connection.Timer1_Timer();
+        trust.rig.connection.tick();
     };
     trust.connect_and_show({SELF_SIGNED}, FIRST);
-    trust.rig.connection.Timer1_Timer();
+    trust.rig.connection.tick();
 
     QVERIFY(trust.rig.window.messages.isEmpty());
     QCOMPARE(trust.rig.socket.sent(), QStringList{"NICK me\r\n"});

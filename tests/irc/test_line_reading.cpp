@@ -76,10 +76,10 @@ void TestLineReading::privmsg_dropped_before_main_window()
     ConnectionRig rig;
     rig.register_up_to_motd();
     rig.feed(":srv 376 me :End\r\n");
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.connection.stat(), Stage::JoinSent);
     rig.feed(":bob!b@h PRIVMSG #tekuri_free :early\r\n");
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.feed(":bob!b@h PRIVMSG #tekuri_free :late\r\n");
     QCOMPARE(rig.main.received, (Received{{"bob", "late"}}));
 }

@@ -59,7 +59,7 @@ void TestLineRoom::learned_from_the_join_echo()
     ConnectionRig rig;
     rig.register_up_to_motd();
     rig.feed(":srv 376 me :End\r\n");
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.socket.feed(echo);
     QCOMPARE(rig.connection.line_room(),
              relayed_line::payload_room(prefix, QStringLiteral("#tekuri_free")));

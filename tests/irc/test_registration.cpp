@@ -47,29 +47,29 @@ void TestRegistration::registers_one_step_per_tick()
     QCOMPARE(rig.journal, QStringList{"socket connect irc.test:6667"});
     QCOMPARE(rig.connection.stat(), Stage::Connecting);
 
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QVERIFY2(rig.socket.sent().isEmpty(), "ticks before the Connect event do nothing");
 
     rig.socket.accept();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent(), lines({"NICK me"}));
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent(), lines({"NICK me", "USER me 0 * :tekuri"}));
     for (int i = 0; i < 4; ++i)
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
     QCOMPARE(rig.socket.sent().size(), 2);
     QCOMPARE(rig.connection.stat(), Stage::WaitingForMotdEnd);
 
     rig.feed(":srv 001 me :Welcome\r\n:srv 376 me :End of MOTD command\r\n");
     QCOMPARE(rig.connection.stat(), Stage::Registered);
     QCOMPARE(rig.socket.sent().size(), 2);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), "JOIN #tekuri_free\r\n");
     QCOMPARE(rig.connection.stat(), Stage::JoinSent);
     QVERIFY(!rig.main.visible);
 
     rig.journal.clear();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.journal, (QStringList{"window hidden", "main shown"}));
     QCOMPARE(rig.connection.stat(), Stage::InChannel);
     QCOMPARE(rig.connection.wait_time(), 3);
@@ -86,8 +86,8 @@ void TestRegistration::logs_lines_while_registering()
     QCOMPARE(rig.window.log,
              (QStringList{"接続中: irc.test:6667", "srv.test NOTICE *  *** Looking up",
                           " PING  tok", "  NOPREFIXNOBLANK ", "srv 376 me  End"}));
-    rig.connection.Timer1_Timer();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
+    rig.connection.tick();
     rig.feed(":srv 353 me = #tekuri_free :me\r\n");
     QCOMPARE(rig.window.log.size(), 5);
 }
@@ -139,7 +139,7 @@ void TestRegistration::end_of_motd()
     QCOMPARE(rig.connection.stat(), Stage::Registered);
     rig.feed(":srv 433 * me :no longer about our registration\r\n");
     QVERIFY(rig.window.messages.isEmpty());
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), "JOIN #tekuri_free\r\n");
 }
 
@@ -148,14 +148,14 @@ void TestRegistration::ping_answered_before_welcome()
     ConnectionRig rig;
     rig.connection.start_connect("irc.test", "6667");
     rig.socket.accept();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.feed("PING :4711\r\n");
     QCOMPARE(rig.socket.sent(), lines({"NICK me", "PONG 4711"}));
     QCOMPARE(rig.window.log.last(), " PING  4711");
 
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.feed(":srv 001 me :Welcome\r\n:srv 422 me :MOTD file is missing\r\n");
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent(),
              lines({"NICK me", "PONG 4711", "USER me 0 * :tekuri", "JOIN #tekuri_free"}));
 }
@@ -165,10 +165,10 @@ void TestRegistration::early_answer_keeps_its_stage()
     ConnectionRig rig;
     rig.connection.start_connect("irc.test", "6667");
     rig.socket.accept();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     // The server's welcome is read before the USER send is reported complete.
     rig.pump.on_wait([&] { rig.feed(":srv 376 me :End of MOTD command\r\n"); });
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.connection.stat(), Stage::Registered);
 }
 
@@ -177,8 +177,8 @@ void TestRegistration::tick_during_registration_send_does_nothing()
     ConnectionRig rig;
     rig.connection.start_connect("irc.test", "6667");
     rig.socket.accept();
-    rig.pump.on_wait([&] { rig.connection.Timer1_Timer(); });
-    rig.connection.Timer1_Timer();
+    rig.pump.on_wait([&] { rig.connection.tick(); });
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent(), lines({"NICK me"}));
     QCOMPARE(rig.connection.stat(), Stage::NickSent);
 }

@@ -40,7 +40,7 @@ void TestScriptedServerLosses::web_server_answers_and_closes()
                                     QString::number(server.serverPort()));
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            client.connection.Timer1_Timer();
+            client.connection.tick();
             return !client.window.messages.isEmpty();
         }(),
         LiveClient::TIMEOUT_MS);
@@ -58,13 +58,13 @@ void TestScriptedServerLosses::server_that_never_answers_is_given_up()
     client.connection.start_connect(QStringLiteral("127.0.0.1"),
                                     QString::number(server.serverPort()));
     QTRY_VERIFY_WITH_TIMEOUT(client.connection.flagconnect(), LiveClient::TIMEOUT_MS);
-    client.connection.Timer1_Timer();
-    client.connection.Timer1_Timer();
+    client.connection.tick();
+    client.connection.tick();
     client.clock.advance(29000);
-    client.connection.Timer1_Timer();
+    client.connection.tick();
     QVERIFY(client.window.messages.isEmpty());
     client.clock.advance(1000);
-    client.connection.Timer1_Timer();
+    client.connection.tick();
     QCOMPARE(client.window.messages, QStringList{CANNOT_CONNECT});
     QVERIFY(client.window.enabled);
     QVERIFY(!client.connection.flagconnect());

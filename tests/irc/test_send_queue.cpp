@@ -19,7 +19,7 @@ QList<qint64> tick_until_sent(ConnectionRig& rig, int count, qint64 limit_ms = 1
     QList<qint64> sent_at;
     for (qint64 elapsed = 0; sent_at.size() < count && elapsed <= limit_ms; elapsed += TICK_MS) {
         const qsizetype before = rig.socket.sent().size();
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
         if (rig.socket.sent().size() > before)
             sent_at.append(start.msecsTo(rig.clock.now()));
         rig.clock.advance(TICK_MS);
@@ -79,10 +79,10 @@ void TestSendQueue::queue_waits_for_the_channel()
     rig.connection.DataSend(privmsg(1), false);
     rig.register_up_to_motd();
     rig.feed(":srv 376 me :End\r\n");
-    rig.connection.Timer1_Timer();
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().size(), 3);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), privmsg(1));
 }
 
@@ -92,17 +92,17 @@ void TestSendQueue::early_line_overtakes_and_keeps_pace()
     rig.join();
     rig.connection.DataSend(privmsg(1), false);
     rig.connection.DataSend(privmsg(2), false);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.clock.advance(3000);
     rig.feed("PING :tok\r\n");
     QCOMPARE(rig.socket.sent(),
              (QStringList{privmsg(1), "PONG tok\r\n", "NAMES #tekuri_free\r\n"}));
 
     rig.clock.advance(2500);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().size(), 3);
     rig.clock.advance(TICK_MS);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), privmsg(2));
 }
 
@@ -111,7 +111,7 @@ void TestSendQueue::reconnection_waits_for_last_send()
     ConnectionRig rig;
     rig.join();
     rig.connection.DataSend(privmsg(1), false);
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     rig.connection.disconnect_server();
     rig.connection.DataSend(privmsg(2), false);
     rig.clock.advance(2000);
@@ -131,7 +131,7 @@ void TestSendQueue::failed_send_keeps_line()
     rig.connection.DataSend(privmsg(2), false);
     rig.socket.fail_next_send("Socket is not connected");
 
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
 
     QCOMPARE(rig.journal,
              (QStringList{"message Socket is not connected", "socket close", "enable_change true",
@@ -166,7 +166,7 @@ void TestSendQueue::connection_lost_during_send()
             rig.connection.disconnect_server();
     });
 
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
 
     QVERIFY(!rig.pump.stalled());
     QCOMPARE(rig.window.messages, messages);
@@ -183,11 +183,11 @@ void TestSendQueue::tick_during_awaited_send_does_nothing()
     rig.connection.DataSend(privmsg(2), false);
     rig.pump.on_wait([&] {
         rig.clock.advance(10'000);
-        rig.connection.Timer1_Timer();
+        rig.connection.tick();
         QCOMPARE(rig.socket.sent().size(), 1);
         QCOMPARE(rig.connection.lstQueue().size(), 2);
     });
-    rig.connection.Timer1_Timer();
+    rig.connection.tick();
     QCOMPARE(rig.connection.lstQueue(), QStringList{privmsg(2)});
 }
 

@@ -24,16 +24,16 @@ struct ConnectionRig
     {
         connection.start_connect(QStringLiteral("irc.test"), QStringLiteral("6667"));
         socket.accept();
-        connection.Timer1_Timer();
-        connection.Timer1_Timer();
+        connection.tick();
+        connection.tick();
     }
     // All the way into the channel, with nothing sent yet as far as sent() tells.
     void join()
     {
         register_up_to_motd();
         feed(":srv 376 me :End of MOTD command\r\n");
-        connection.Timer1_Timer();
-        connection.Timer1_Timer();
+        connection.tick();
+        connection.tick();
         socket.clear_sent();
         journal.clear();
     }

@@ -32,7 +32,7 @@ struct LiveClient
         connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port));
         const bool ended = QTest::qWaitFor(
             [this] {
-                connection.Timer1_Timer();
+                connection.tick();
                 return connection.stat() == Stage::InChannel || !window.messages.isEmpty();
             },
             TIMEOUT_MS);

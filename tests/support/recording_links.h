@@ -69,7 +69,6 @@ public:
         visible = false;
         m_journal.append("main hidden");
     }
-    bool main_visible() const override { return visible; }
 
     QList<std::pair<QString, QString>> received;
     QStringList statuses;
