@@ -17,14 +17,22 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString CANNOT_CONNECT =
     QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
 const QString CLOSED_BY_SERVER = QStringLiteral("サーバが接続を閉じました。");
+const QString NO_ANSWER = QStringLiteral("30秒待ってもサーバから応答がありません。");
+const QString DISCONNECTED_HERE = QStringLiteral("切断しました。");
 const QString ALL_SENT = QStringLiteral("データ送信完了");
 const QString SENDING = QStringLiteral("データ送信中...　(残り %1)");
 const QString CONNECTING = QStringLiteral("接続中: ");
 const QString TLS_FAILURE = QStringLiteral("SSL/TLS接続に失敗しました: ");
 // A server that never completes the connection, or never ends our registration, is given up.
 constexpr qint64 CONNECT_TIMEOUT_MS = 30000;
-// How long after the JOIN an error naming the channel still counts as its refusal.
-constexpr qint64 JOIN_ANSWER_MS = 10000;
+
+// One line of the server messages, however many lines the text has.
+QString one_line(const QString& text)
+{
+    QString line = text;
+    line.replace(u'\n', u' ');
+    return line.simplified();
+}
 
 } // namespace
 
@@ -78,15 +86,15 @@ void Connection::start_connect(const QString& host, const QString& port_text, bo
 
 void Connection::DataSend(const QString& str, bool early)
 {
-    if (early)
+    if (early) {
         send_and_wait(str);
-    else
-        m_queue.append(str);
-}
-
-bool Connection::joined_recently() const
-{
-    return m_clock.elapsed_ms() - m_join_sent_ms < JOIN_ANSWER_MS;
+        return;
+    }
+    // A new picture: what the server refused of the last one is old news.
+    if (m_queue.isEmpty())
+        m_not_sent.clear();
+    m_queue.append(str);
+    show_queue();
 }
 
 int Connection::line_room() const
@@ -107,7 +115,7 @@ void Connection::tick()
         return;
     if (m_stat >= Stage::Connecting && m_stat <= Stage::WaitingForMotdEnd &&
         m_clock.elapsed_ms() - m_connect_started_ms >= CONNECT_TIMEOUT_MS) {
-        tell_loss(CANNOT_CONNECT);
+        tell_loss(CANNOT_CONNECT + QStringLiteral("\n\n") + NO_ANSWER);
         return;
     }
     // A tick during an awaited send would send a second line before the first is through.
@@ -122,7 +130,6 @@ void Connection::tick()
                                Stage::WaitingForMotdEnd);
         break;
     case Stage::Registered:
-        m_join_sent_ms = m_clock.elapsed_ms();
         send_registration_line("JOIN " + m_window.channel_name() + CRLF, Stage::JoinSent);
         break;
     case Stage::JoinSent:
@@ -140,6 +147,7 @@ void Connection::tick()
 void Connection::disconnect_server()
 {
     return_to_window();
+    log_with_time(DISCONNECTED_HERE);
 }
 
 void Connection::set_registered()
@@ -154,19 +162,14 @@ void Connection::close_socket()
     m_socket.Close();
 }
 
-void Connection::clear_queue()
-{
-    m_queue.clear();
-}
-
 void Connection::return_to_window()
 {
+    m_window.stop_timer();
     close_socket();
     m_window.enable_change(true);
     m_window.set_window_visible(true);
     if (m_main)
         m_main->hide_main();
-    m_window.stop_timer();
 }
 
 void Connection::Winsock1_Connect()
@@ -196,13 +199,13 @@ void Connection::Winsock1_Error(int, const QString& description)
         tell_loss(was_connected ? description : refusal(description));
 }
 
-// An encrypted connection fails for more reasons than a wrong name or port: the socket's
-// description says which. An unusable name or port is no such failure.
+// The socket's description says why; an unusable name or port needs no more words.
 QString Connection::refusal(const QString& description) const
 {
-    if (!m_tls || description == CANNOT_CONNECT)
+    if (description == CANNOT_CONNECT)
         return CANNOT_CONNECT;
-    return CANNOT_CONNECT + QStringLiteral("\n\n") + TLS_FAILURE + description;
+    return CANNOT_CONNECT + QStringLiteral("\n\n") + (m_tls ? TLS_FAILURE : QString()) +
+           description;
 }
 
 void Connection::Winsock1_SendComplete()
@@ -251,8 +254,25 @@ void Connection::queue_step()
     }
     m_last_send = now_seconds();
     m_queue.removeFirst();
+    show_queue();
+}
+
+// Sending while lines wait; once all are out, done, unless the server refused one of them.
+void Connection::show_queue()
+{
+    if (!m_main)
+        return;
+    if (!m_queue.isEmpty())
+        m_main->set_status(SENDING.arg(m_queue.size()));
+    else
+        m_main->set_status(m_not_sent.isEmpty() ? ALL_SENT : m_not_sent);
+}
+
+void Connection::note_not_sent(const QString& status)
+{
+    m_not_sent = status;
     if (m_main)
-        m_main->set_status(m_queue.isEmpty() ? ALL_SENT : SENDING.arg(m_queue.size()));
+        m_main->set_status(status);
 }
 
 Connection::SendEnd Connection::send_and_wait(const QString& line)
@@ -273,13 +293,22 @@ Connection::SendEnd Connection::send_and_wait(const QString& line)
     return SendEnd::Failed;
 }
 
-void Connection::tell_loss(const QString& text)
+// Everything stops before the box opens: its event loop would run the timer and the socket.
+void Connection::tell_loss(const QString& text, bool ask_for_nick)
 {
     if (m_loss_told)
         return;
     m_loss_told = true;
-    m_window.show_warning(text);
     return_to_window();
+    log_with_time(text);
+    m_window.show_warning(text);
+    if (ask_for_nick)
+        m_window.ask_for_nick();
+}
+
+void Connection::log_with_time(const QString& text)
+{
+    m_window.append_log(m_clock.now().toString(QStringLiteral("hh:mm:ss ")) + one_line(text));
 }
 
 void Connection::lose_link(Loss loss, const QString& description)

@@ -51,9 +51,6 @@ public:
 
     // The registration stage.
     Stage stat() const { return m_stat; }
-    // The main window opened only moments ago: an error naming the channel may still answer
-    // our JOIN.
-    bool joined_recently() const;
     // Whether the TCP connection is up.
     bool flagconnect() const { return m_flagconnect; }
     // Whole seconds between two queued lines; 0 until the main window opens.
@@ -69,13 +66,13 @@ public:
     void set_registered();
     // Drops the socket; a send awaited meanwhile ends without a message.
     void close_socket();
-    // Empties the send queue.
-    void clear_queue();
-    // Closes the socket, enables the inputs, shows this window, hides the main window and
-    // stops the timer.
+    // Stops the timer, closes the socket, enables the inputs, shows this window and hides the
+    // main window. The send queue stays.
     void return_to_window();
-    // Tells the user once that the connection failed or is gone, then returns to the window.
-    void tell_loss(const QString& text);
+    // Returns to the window, then tells the user once per attempt that the connection failed
+    // or is gone, in the log with the time and in a box; ask_for_nick then asks for another
+    // nickname.
+    void tell_loss(const QString& text, bool ask_for_nick = false);
 
 private:
     enum class SendEnd
@@ -104,6 +101,9 @@ private:
     void send_registration_line(const QString& line, Stage next);
     void open_main_window();
     void queue_step();
+    void show_queue();
+    void note_not_sent(const QString& status);
+    void log_with_time(const QString& text);
     SendEnd send_and_wait(const QString& line);
     bool ask_trust(const QString& question);
     QString refusal(const QString& description) const;
@@ -128,6 +128,8 @@ private:
     // Whole seconds; nothing means far in the past.
     std::optional<qint64> m_last_send;
     QStringList m_queue;
+    // The status telling that the server refused a line of the picture being sent.
+    QString m_not_sent;
     // nick!user@host as the server shows us; empty until our JOIN comes back.
     QString m_own_prefix;
     // The server of the current attempt, and whether it is encrypted.
@@ -141,7 +143,6 @@ private:
     bool m_queue_send_awaited = false;
     bool m_loss_told = false;
     qint64 m_connect_started_ms = 0;
-    qint64 m_join_sent_ms = 0;
     Loss m_loss = Loss::None;
     QString m_loss_description;
     QString m_failure_description;

@@ -50,7 +50,7 @@ void Connection::read_lines()
 // Read anew for every line: the one before may have moved the stage.
 LineContext Connection::line_context() const
 {
-    return {m_stat, joined_recently(), m_window.nick(), m_window.channel_name()};
+    return {m_stat, !m_own_prefix.isEmpty(), m_window.nick(), m_window.channel_name()};
 }
 
 // In the handler's order; an early send and a warning box run events meanwhile. False when
@@ -80,14 +80,8 @@ bool Connection::carry_out(const LineActions& actions)
         },
         [this](const Registered&) { set_registered(); },
         [this](const LearnOwnPrefix& a) { set_own_prefix(a.prefix); },
-        [this](const RefuseRegistration& a) {
-            m_window.show_warning(a.warning);
-            close_socket();
-            m_window.enable_change(true);
-            clear_queue();
-            m_window.stop_timer();
-        },
-        [this](const LoseConnection& a) { tell_loss(a.reason); },
+        [this](const LoseConnection& a) { tell_loss(a.reason, a.ask_for_nick); },
+        [this](const NotSent& a) { note_not_sent(a.status); },
         [&dropped](const DropArrival&) { dropped = true; },
     };
     for (const LineAction& action : actions) {

@@ -17,6 +17,8 @@ public:
     virtual void append_log(const QString& line) = 0;
     // Stops the 500 ms timer Timer1.
     virtual void stop_timer() = 0;
+    // Selects the nickname box for another nickname.
+    virtual void ask_for_nick() = 0;
     // Whether chkSave is ticked.
     virtual bool save_checked() const = 0;
     // The selected send interval of cmbBetween, 1 to 10 seconds.

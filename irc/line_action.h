@@ -62,19 +62,20 @@ struct LearnOwnPrefix
     bool operator==(const LearnOwnPrefix&) const = default;
 };
 
-// The server turned our registration away: the warning, the socket closed, the inputs back,
-// the queue emptied, the timer stopped.
-struct RefuseRegistration
-{
-    QString warning;
-    bool operator==(const RefuseRegistration&) const = default;
-};
-
-// The connection is gone; the user is told why, once.
+// The connection is gone or was turned away: everything stops, then the user is told why,
+// once; where the server refused the nickname, the user is asked for another.
 struct LoseConnection
 {
     QString reason;
+    bool ask_for_nick = false;
     bool operator==(const LoseConnection&) const = default;
+};
+
+// The server answered one of our lines to the channel with an error: it never got there.
+struct NotSent
+{
+    QString status;
+    bool operator==(const NotSent&) const = default;
 };
 
 // The lines still waiting in this arrival are not handled.
@@ -85,9 +86,9 @@ struct DropArrival
 
 } // namespace line_action
 
-using LineAction = std::variant<line_action::SendNow, line_action::Log, line_action::Deliver,
-                                line_action::ShowStatus, line_action::ShowMemberCount,
-                                line_action::ShowRoster, line_action::Registered,
-                                line_action::LearnOwnPrefix, line_action::RefuseRegistration,
-                                line_action::LoseConnection, line_action::DropArrival>;
+using LineAction =
+    std::variant<line_action::SendNow, line_action::Log, line_action::Deliver,
+                 line_action::ShowStatus, line_action::ShowMemberCount, line_action::ShowRoster,
+                 line_action::Registered, line_action::LearnOwnPrefix, line_action::LoseConnection,
+                 line_action::NotSent, line_action::DropArrival>;
 using LineActions = QList<LineAction>;

@@ -10,7 +10,13 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString REGISTRATION_FAILED = QStringLiteral("IRC接続エラーです。\n");
+const QString NICK_IN_USE =
+    QStringLiteral("そのニックネームはいま使われています。\n別のニックネームを入力してください。");
+const QString NICK_UNUSABLE = QStringLiteral(
+    "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。");
+const QString DISCONNECTED = QStringLiteral("サーバから切断されました: ");
 const QString FLOODED = QStringLiteral("データを大量に送りすぎたので切断されました。");
+const QString NOT_SENT = QStringLiteral("送信できませんでした: ");
 const QString CAME_IN = QStringLiteral(" が入室しました");
 const QString WENT_OUT = QStringLiteral(" が退室しました");
 
@@ -32,10 +38,10 @@ bool is_error_numeric(const QString& command)
            command.at(2).isDigit();
 }
 
-// What the user reads when the server turns us away.
-QString refusal(const IrcLine& line)
+// What the server said: its parameters, then its text.
+QString server_text(const IrcLine& line)
 {
-    return REGISTRATION_FAILED + line.middle + u' ' + line.trailing;
+    return line.middle.trimmed() + u' ' + line.trailing;
 }
 
 bool in_stages(Stage stage, Stage first, Stage last)
@@ -48,14 +54,30 @@ Log logged(const IrcLine& line)
     return {line.prefix + u' ' + line.command + u' ' + line.middle + u' ' + line.trailing};
 }
 
-// :srv 433 * me :Nickname already in use    /    :srv 376 me :End of MOTD command
+// ERROR :Closing Link: me[host] (Excess Flood)
+LoseConnection server_error(const IrcLine& line)
+{
+    return {line.trailing.contains(u"Excess Flood") ? FLOODED : DISCONNECTED + line.trailing};
+}
+
+// :srv 433 * me :Nickname is already in use    /    :srv 465 me :You are banned
+LoseConnection refusal(const IrcLine& line)
+{
+    if (line.command == u"433")
+        return {NICK_IN_USE + QStringLiteral("\n\n") + server_text(line), true};
+    if (line.command == u"432")
+        return {NICK_UNUSABLE + QStringLiteral("\n\n") + server_text(line), true};
+    return {REGISTRATION_FAILED + server_text(line)};
+}
+
+// :srv 376 me :End of MOTD command
 // False when the server turned our registration away.
 bool registration_line(const IrcLine& line, LineActions& actions)
 {
     // 422 (no message of the day) ends registration on servers without one.
     const bool end_of_motd = line.command == u"376" || line.command == u"422";
     if (line.command == u"ERROR" || (line.command.startsWith(u'4') && !end_of_motd)) {
-        actions.append(RefuseRegistration{refusal(line)});
+        actions.append(line.command == u"ERROR" ? server_error(line) : refusal(line));
         actions.append(DropArrival{});
         return false;
     }
@@ -64,21 +86,24 @@ bool registration_line(const IrcLine& line, LineActions& actions)
     return true;
 }
 
-// :srv 474 me #tekuri_x :Cannot join channel (+b)
-// Before the main window opens any error answers our JOIN; in its first seconds, one naming
-// the channel still does.
-bool refuses_join(const IrcLine& line, const LineContext& context)
+// An error numeric whose parameters name our channel.
+bool channel_error(const IrcLine& line, const LineContext& context)
 {
     if (!is_error_numeric(line.command))
-        return false;
-    if (context.stage == Stage::JoinSent)
-        return true;
-    if (context.stage != Stage::InChannel || !context.joined_recently)
         return false;
     const QString channel = ascii_lower(context.channel);
     const QStringList params = line.middle.split(u' ', Qt::SkipEmptyParts);
     return std::any_of(params.begin(), params.end(),
                        [&](const QString& p) { return ascii_lower(p) == channel; });
+}
+
+// :srv 474 me #tekuri_x :Cannot join channel (+b)
+// Until the server echoes our JOIN, an error naming the channel refuses it; after the echo
+// we are in, whatever follows.
+bool refuses_join(const IrcLine& line, const LineContext& context)
+{
+    return in_stages(context.stage, Stage::JoinSent, Stage::InChannel) && !context.join_echoed &&
+           channel_error(line, context);
 }
 
 // Past the end of the MOTD the server can still turn us away: an ERROR, or an error answering
@@ -89,16 +114,15 @@ bool turns_away(const IrcLine& line, const LineContext& context)
            refuses_join(line, context);
 }
 
-// PING :token
+// PING :token    /    PING token
+// The token is the last parameter, trailing or not.
 SendNow pong(const IrcLine& line)
 {
-    return {"PONG " + line.trailing + CRLF};
-}
-
-// ERROR :Closing Link: me[host] (Excess Flood)
-LoseConnection server_error(const IrcLine& line)
-{
-    return {line.trailing.contains(u"Excess Flood") ? FLOODED : line.middle + u' ' + line.trailing};
+    const QStringList middle = line.middle.split(u' ', Qt::SkipEmptyParts);
+    QString token = line.trailing;
+    if (token.isEmpty() && !middle.isEmpty())
+        token = middle.last();
+    return {"PONG " + token + CRLF};
 }
 
 // Servers compare nicknames without regard to ASCII case, and so does their echo of our JOIN.
@@ -140,7 +164,7 @@ LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
         !registration_line(line, actions))
         return actions;
     if (turns_away(line, context)) {
-        actions.append(LoseConnection{refusal(line)});
+        actions.append(line.command == u"ERROR" ? server_error(line) : refusal(line));
         actions.append(DropArrival{});
         return actions;
     }
@@ -181,6 +205,9 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
         announce(line.nick + WENT_OUT, context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
         actions.append(Deliver{line.nick, line.trailing});
+    } else if (channel_error(line, context)) {
+        // :srv 404 me #tekuri_x :Cannot send to channel
+        actions.append(NotSent{now_text() + NOT_SENT + line.trailing});
     }
 }
 
@@ -204,8 +231,13 @@ void LineHandler::end_of_names(const LineContext& context, LineActions& actions)
 
 void LineHandler::announce(const QString& text, const LineContext& context, LineActions& actions)
 {
-    actions.append(ShowStatus{m_clock.now().toString(QStringLiteral("hh:mm ")) + text});
+    actions.append(ShowStatus{now_text() + text});
     request_names(context, actions);
+}
+
+QString LineHandler::now_text() const
+{
+    return m_clock.now().toString(QStringLiteral("hh:mm "));
 }
 
 void LineHandler::request_names(const LineContext& context, LineActions& actions)

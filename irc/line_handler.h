@@ -13,8 +13,9 @@ class Clock;
 struct LineContext
 {
     Stage stage = Stage::NeverConnected;
-    // The JOIN went out only moments ago: an error naming the channel may still answer it.
-    bool joined_recently = false;
+    // The server has echoed our JOIN: from then on an error naming the channel answers one
+    // of our lines to it, not the JOIN.
+    bool join_echoed = false;
     QString nick;
     QString channel;
 };
@@ -38,6 +39,7 @@ private:
     void names_reply(const IrcLine& line, LineActions& actions);
     void end_of_names(const LineContext& context, LineActions& actions);
     void announce(const QString& text, const LineContext& context, LineActions& actions);
+    QString now_text() const;
     void request_names(const LineContext& context, LineActions& actions);
     line_action::SendNow names(const LineContext& context);
 

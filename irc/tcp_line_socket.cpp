@@ -7,8 +7,28 @@
 #include <QSslConfiguration>
 
 namespace {
+
 constexpr int MIN_PORT = 1;
 constexpr int MAX_PORT = 65535;
+const QString HANDSHAKE_CLOSED =
+    QStringLiteral("暗号化の途中でサーバが接続を閉じました。暗号化しないサーバかもしれません。"
+                   "「SSL/TLS」の印とポート番号を確かめてください。");
+
+// The usual causes in the program's words; the others as the system puts them.
+QString cause(QAbstractSocket::SocketError socket_error, const QString& system_text)
+{
+    switch (socket_error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("接続を断られました。そのポートで待っているサーバがありません。");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("そのサーバ名は見つかりません。");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("サーバが応答しません。");
+    default:
+        return system_text;
+    }
+}
+
 } // namespace
 
 TcpLineSocket::TcpLineSocket(QObject* parent) : LineSocket(parent)
@@ -163,8 +183,7 @@ void TcpLineSocket::on_disconnected()
     // A server that will not speak TLS often just hangs up: the attempt failed.
     if (m_awaiting_trust) {
         stop();
-        emit error(int(QAbstractSocket::SslHandshakeFailedError),
-                   QStringLiteral("The server closed the connection during the TLS handshake"));
+        emit error(int(QAbstractSocket::SslHandshakeFailedError), HANDSHAKE_CLOSED);
         return;
     }
     stop();
@@ -189,7 +208,7 @@ void TcpLineSocket::on_error(QAbstractSocket::SocketError socket_error)
     if (!m_active)
         return;
     stop();
-    emit error(int(socket_error), m_socket->errorString());
+    emit error(int(socket_error), cause(socket_error, m_socket->errorString()));
 }
 
 void TcpLineSocket::fail_later(QAbstractSocket::SocketError socket_error,

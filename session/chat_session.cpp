@@ -16,6 +16,7 @@ public:
     void set_window_visible(bool) override {}
     void append_log(const QString&) override {}
     void stop_timer() override {}
+    void ask_for_nick() override {}
     bool trust_certificate(const QString&) override { return false; }
 };
 
@@ -160,6 +161,11 @@ void ChatSession::append_log(const QString& line)
 void ChatSession::stop_timer()
 {
     m_connection_view->stop_timer();
+}
+
+void ChatSession::ask_for_nick()
+{
+    m_connection_view->ask_for_nick();
 }
 
 bool ChatSession::save_checked() const

@@ -96,6 +96,7 @@ private:
     void set_window_visible(bool visible) override;
     void append_log(const QString& line) override;
     void stop_timer() override;
+    void ask_for_nick() override;
     bool save_checked() const override;
     int selected_interval() const override;
     QString nick() const override;

@@ -19,6 +19,8 @@ public:
     virtual void append_log(const QString& line) = 0;
     // Stops the 500 ms timer that drives ChatSession::tick.
     virtual void stop_timer() = 0;
+    // Selects the nickname box: the server refused the nickname.
+    virtual void ask_for_nick() = 0;
 };
 
 // What the session tells the main window: when to show, and what changed to repaint.

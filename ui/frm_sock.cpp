@@ -249,6 +249,12 @@ void frmSock::stop_timer()
     Timer1->stop();
 }
 
+void frmSock::ask_for_nick()
+{
+    txtNick->setFocus();
+    txtNick->selectAll();
+}
+
 bool frmSock::trust_certificate(const QString& question)
 {
     return ask_trust(this, windowTitle(), question);

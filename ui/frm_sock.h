@@ -37,6 +37,7 @@ public:
     void set_window_visible(bool visible) override;
     void append_log(const QString& line) override;
     void stop_timer() override;
+    void ask_for_nick() override;
     // Asks the user in a box of this window whether to trust a server's certificate.
     bool trust_certificate(const QString& question) override;
 

@@ -14,7 +14,7 @@ namespace {
 const QString WORD = QStringLiteral("hub");
 const QString CHANNEL = QStringLiteral("#tekuri_hub");
 // What ngircd tells its clients when it is shut down: ERROR :Server going down
-const QString GOING_DOWN = QStringLiteral(" Server going down");
+const QString GOING_DOWN = QStringLiteral("サーバから切断されました: Server going down");
 constexpr int HUB = 1;
 // cat and dan are on the hub; cat's lines wait in its queue when the hub stops.
 constexpr int CAT = 2;

@@ -138,7 +138,8 @@ void TestE2eDemo::first_connection_log_reads_clean()
                              STOP_MS);
     QVERIFY2(log.contains(WELCOME), qPrintable(log));
     QVERIFY2(!log.contains(QChar::ReplacementCharacter), qPrintable(log));
-    const QString foreign = foreign_characters(log, WELCOME + QStringLiteral("接続中"));
+    const QString foreign =
+        foreign_characters(log, WELCOME + QStringLiteral("接続中切断しました。"));
     QVERIFY2(foreign.isEmpty(), qPrintable(foreign));
 }
 

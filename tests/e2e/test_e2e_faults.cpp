@@ -15,7 +15,10 @@ namespace {
 const QString WORD = QStringLiteral("fault");
 const QString CHANNEL = QStringLiteral("#tekuri_fault");
 const QString REFUSED =
-    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。\n\n"
+                   "接続を断られました。そのポートで待っているサーバがありません。");
+const QString NICK_IN_USE = QStringLiteral(
+    "そのニックネームはいま使われています。\n別のニックネームを入力してください。\n\n");
 const QList<QPoint> FIRST_STROKE{{30, 40}, {120, 60}, {220, 40}};
 const QList<QPoint> SECOND_STROKE{{40, 110}, {130, 80}, {230, 115}};
 // Long enough between two of ann's queued lines for the test to stop the server in between.
@@ -112,8 +115,8 @@ void TestE2eFaults::nickname_in_use()
     const QImage box = ann.wait_message_box();
     QVERIFY2(!box.isNull(), qPrintable(ann.failure()));
     QVERIFY(save_shot(QStringLiteral("fault_nickname_in_use"), {ann.grab_screen()}));
-    QCOMPARE(box, ann.sample_message_box(QStringLiteral("IRC接続エラーです。\n") + refusal.middle +
-                                         QLatin1Char(' ') + refusal.trailing));
+    QCOMPARE(box, ann.sample_message_box(NICK_IN_USE + refusal.middle.trimmed() + QLatin1Char(' ') +
+                                         refusal.trailing));
     QVERIFY2(ann.dismiss_message_box(), qPrintable(ann.failure()));
     QVERIFY(ann.x().is_viewable(ann.connection_window()));
 }
@@ -145,7 +148,8 @@ void TestE2eFaults::server_stopped_with_lines_queued()
         const QImage box = client->wait_message_box();
         QVERIFY2(!box.isNull(), qPrintable(client->failure()));
         const QString closing =
-            QStringLiteral(" Closing link: (%1@127.0.0.1) [Server shutting down]")
+            QStringLiteral("サーバから切断されました: Closing link: (%1@127.0.0.1) [Server "
+                           "shutting down]")
                 .arg(client->setup().nick);
         QCOMPARE(box, client->sample_message_box(closing));
         QVERIFY2(client->dismiss_message_box(), qPrintable(client->failure()));

@@ -123,8 +123,9 @@ void TestE2eTls::encrypted_connection_as_the_user_makes_it()
     QVERIFY2(ann.type_in_and_connect(), qPrintable(ann.failure()));
     QImage box = ann.wait_message_box();
     QVERIFY2(!box.isNull(), qPrintable(ann.failure()));
-    const QString refused = CANNOT_CONNECT + QStringLiteral("\n\nSSL/TLS接続に失敗しました: ") +
-                            qt_text("QNativeSocketEngine", "Connection refused");
+    const QString refused =
+        CANNOT_CONNECT + QStringLiteral("\n\nSSL/TLS接続に失敗しました: 接続を断られました。"
+                                        "そのポートで待っているサーバがありません。");
     QCOMPARE(box, ann.sample_message_box(refused));
     QVERIFY2(ann.dismiss_message_box(), qPrintable(ann.failure()));
     QStringList settings = settings_lines(ann);

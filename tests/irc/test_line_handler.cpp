@@ -17,11 +17,11 @@ struct Describe
     QString operator()(const ShowRoster&) const { return "ShowRoster"; }
     QString operator()(const Registered&) const { return "Registered"; }
     QString operator()(const LearnOwnPrefix& a) const { return "LearnOwnPrefix " + a.prefix; }
-    QString operator()(const RefuseRegistration& a) const
+    QString operator()(const LoseConnection& a) const
     {
-        return "RefuseRegistration " + a.warning;
+        return "LoseConnection " + a.reason + (a.ask_for_nick ? " (nick asked for)" : "");
     }
-    QString operator()(const LoseConnection& a) const { return "LoseConnection " + a.reason; }
+    QString operator()(const NotSent& a) const { return "NotSent " + a.status; }
     QString operator()(const DropArrival&) const { return "DropArrival"; }
 };
 
@@ -42,14 +42,20 @@ const QString NAMES = QStringLiteral("NAMES #tekuri_free\r\n");
 const LineAction ASK_NAMES = SendNow{NAMES};
 const QString REFUSED = QStringLiteral("IRC接続エラーです。\n");
 const QString FLOODED = QStringLiteral("データを大量に送りすぎたので切断されました。");
+const QString DISCONNECTED = QStringLiteral("サーバから切断されました: ");
+const QString NICK_IN_USE = QStringLiteral(
+    "そのニックネームはいま使われています。\n別のニックネームを入力してください。\n\n");
+const QString NICK_UNUSABLE = QStringLiteral(
+    "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。\n\n");
+const QString NOT_SENT = QStringLiteral("09:30 送信できませんでした: ");
 
 // A handler on its own, with the own nick "me" in the channel "#tekuri_free".
 struct HandlerRig
 {
-    LineActions handle(const QString& line, Stage stage = Stage::InChannel, bool recent = false)
+    LineActions handle(const QString& line, Stage stage = Stage::InChannel, bool echoed = true)
     {
         return handler.handle(
-            cut_line(line), {stage, recent, QStringLiteral("me"), QStringLiteral("#tekuri_free")});
+            cut_line(line), {stage, echoed, QStringLiteral("me"), QStringLiteral("#tekuri_free")});
     }
 
     ManualClock clock;
@@ -57,10 +63,11 @@ struct HandlerRig
     LineHandler handler{member_list, clock};
 };
 
+// In the channel the server has echoed our JOIN unless a row says otherwise.
 void row(const char* name, Stage stage, const char* line, const LineActions& actions,
-         bool joined_recently = false)
+         bool join_echoed = true)
 {
-    QTest::newRow(name) << stage << joined_recently << QString::fromUtf8(line) << actions;
+    QTest::newRow(name) << stage << join_echoed << QString::fromUtf8(line) << actions;
 }
 
 void registration_rows()
@@ -69,18 +76,28 @@ void registration_rows()
         {Log{"srv.test NOTICE *  *** Looking up"}});
     row("stage 1: PING answered and logged", Stage::Connecting, "PING :4711",
         {Log{" PING  4711"}, SendNow{"PONG 4711\r\n"}});
-    row("stage 2: 433 refuses registration", Stage::NickSent,
+    row("stage 1: PING with its token in the middle", Stage::Connecting, "PING 12345",
+        {Log{" PING 12345 "}, SendNow{"PONG 12345\r\n"}});
+    row("stage 2: 433 asks for another nickname", Stage::NickSent,
         ":srv 433 * me :Nickname already in use",
         {Log{"srv 433 * me  Nickname already in use"},
-         RefuseRegistration{REFUSED + "* me  Nickname already in use"}, DropArrival{}});
-    row("stage 3: ERROR refuses registration", Stage::WaitingForMotdEnd,
+         LoseConnection{NICK_IN_USE + "* me Nickname already in use", true}, DropArrival{}});
+    row("stage 2: 432 asks for another nickname", Stage::NickSent,
+        ":srv 432 * me- :Erroneous nickname",
+        {Log{"srv 432 * me-  Erroneous nickname"},
+         LoseConnection{NICK_UNUSABLE + "* me- Erroneous nickname", true}, DropArrival{}});
+    row("stage 2: 465 refuses registration", Stage::NickSent,
+        ":srv 465 me :You are banned from this server",
+        {Log{"srv 465 me  You are banned from this server"},
+         LoseConnection{REFUSED + "me You are banned from this server"}, DropArrival{}});
+    row("stage 3: ERROR refuses registration with its reason", Stage::WaitingForMotdEnd,
         "ERROR :Closing connection",
-        {Log{" ERROR  Closing connection"}, RefuseRegistration{REFUSED + " Closing connection"},
+        {Log{" ERROR  Closing connection"}, LoseConnection{DISCONNECTED + "Closing connection"},
          DropArrival{}});
     row("stage 3: any other 4xx refuses registration", Stage::WaitingForMotdEnd,
         ":srv 451 me :You have not registered",
         {Log{"srv 451 me  You have not registered"},
-         RefuseRegistration{REFUSED + "me  You have not registered"}, DropArrival{}});
+         LoseConnection{REFUSED + "me You have not registered"}, DropArrival{}});
     row("stage 3: 376 ends registration", Stage::WaitingForMotdEnd,
         ":srv 376 me :End of MOTD command", {Log{"srv 376 me  End of MOTD command"}, Registered{}});
     row("stage 3: 422 ends registration", Stage::WaitingForMotdEnd,
@@ -95,17 +112,17 @@ void registration_rows()
     row("stage 4: ERROR loses the connection", Stage::Registered,
         "ERROR :Closing Link: me[127.0.0.1] (Banned)",
         {Log{" ERROR  Closing Link: me[127.0.0.1] (Banned)"},
-         LoseConnection{REFUSED + " Closing Link: me[127.0.0.1] (Banned)"}, DropArrival{}});
+         LoseConnection{DISCONNECTED + "Closing Link: me[127.0.0.1] (Banned)"}, DropArrival{}});
 }
 
 void join_sent_rows()
 {
     row("stage 5: 474 refuses the JOIN", Stage::JoinSent,
         ":srv 474 me #tekuri_free :Cannot join channel (+b)",
-        {LoseConnection{REFUSED + "me #tekuri_free  Cannot join channel (+b)"}, DropArrival{}});
-    row("stage 5: an error naming no channel refuses it too", Stage::JoinSent,
-        ":srv 451 me :You have not registered",
-        {LoseConnection{REFUSED + "me  You have not registered"}, DropArrival{}});
+        {LoseConnection{REFUSED + "me #tekuri_free Cannot join channel (+b)"}, DropArrival{}},
+        false);
+    row("stage 5: an error naming no channel is no refusal", Stage::JoinSent,
+        ":srv 409 me :No origin specified", {}, false);
     row("stage 5: the topic is no refusal", Stage::JoinSent, ":srv 332 me #tekuri_free :Draw!", {});
     row("stage 5: PING answered, names asked", Stage::JoinSent, "PING :42",
         {SendNow{"PONG 42\r\n"}, SendNow{NAMES}});
@@ -120,7 +137,7 @@ void join_sent_rows()
     row("stage 5: the names answering our JOIN", Stage::JoinSent,
         ":srv 353 me = #tekuri_free :@me bob", {ShowMemberCount{}});
     row("stage 5: ERROR loses the connection, the arrival goes on", Stage::JoinSent,
-        "ERROR :Closing Link", {LoseConnection{" Closing Link"}});
+        "ERROR :Closing Link", {LoseConnection{DISCONNECTED + "Closing Link"}});
 }
 
 void channel_message_rows()
@@ -152,11 +169,11 @@ void channel_rows()
         "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)", {LoseConnection{FLOODED}});
     row("ERROR of flood in other letter case", Stage::InChannel,
         "ERROR :Closing Link: me (excess flood)",
-        {LoseConnection{" Closing Link: me (excess flood)"}});
+        {LoseConnection{DISCONNECTED + "Closing Link: me (excess flood)"}});
     row("ERROR with a middle", Stage::InChannel, ":srv ERROR me :Server going down",
-        {LoseConnection{"me  Server going down"}});
+        {LoseConnection{DISCONNECTED + "Server going down"}});
     row("ERROR tags stay text", Stage::InChannel, "ERROR :<b>bye</b> &amp;",
-        {LoseConnection{" <b>bye</b> &amp;"}});
+        {LoseConnection{DISCONNECTED + "<b>bye</b> &amp;"}});
     row("names line", Stage::InChannel, ":srv 353 me = #tekuri_free :@alice bob",
         {ShowMemberCount{}});
     row("end of names, nothing asked meanwhile", Stage::InChannel,
@@ -164,23 +181,28 @@ void channel_rows()
     row("PING answered, names asked", Stage::InChannel, "PING :irc.test",
         {SendNow{"PONG irc.test\r\n"}, SendNow{NAMES}});
     row("PING with its token in the middle", Stage::InChannel, "PING irc.test",
-        {SendNow{"PONG \r\n"}, SendNow{NAMES}});
+        {SendNow{"PONG irc.test\r\n"}, SendNow{NAMES}});
 }
 
-void late_refusal_rows()
+void refusal_rows()
 {
-    const LineActions refused{LoseConnection{REFUSED + "me #TEKURI_free  Cannot join channel (+l)"},
+    const LineActions refused{LoseConnection{REFUSED + "me #TEKURI_free Cannot join channel (+l)"},
                               DropArrival{}};
-    row("error naming the channel just after joining", Stage::InChannel,
-        ":srv 471 me #TEKURI_free :Cannot join channel (+l)", refused, true);
-    row("error naming the channel once the join is past", Stage::InChannel,
-        ":srv 471 me #TEKURI_free :Cannot join channel (+l)", {}, false);
-    row("error naming another channel just after joining", Stage::InChannel,
-        ":srv 403 me #tekuri_other :No such channel", {}, true);
-    row("error naming no channel just after joining", Stage::InChannel,
-        ":srv 421 me FOO :Unknown command", {}, true);
-    row("no error numeric just after joining", Stage::InChannel, ":srv 4X1 me #tekuri_free :odd",
-        {}, true);
+    row("in the channel, error naming it before the JOIN echo", Stage::InChannel,
+        ":srv 471 me #TEKURI_free :Cannot join channel (+l)", refused, false);
+    row("after the echo an error naming the channel is a line not sent", Stage::InChannel,
+        ":srv 404 me #tekuri_free :Cannot send to channel",
+        {NotSent{NOT_SENT + "Cannot send to channel"}});
+    row("after the echo, 477 for our line", Stage::InChannel,
+        ":srv 477 me #tekuri_free :You need a registered nick",
+        {NotSent{NOT_SENT + "You need a registered nick"}});
+    row("after the echo, a late 471 is no refusal either", Stage::InChannel,
+        ":srv 471 me #tekuri_free :Cannot join channel (+l)",
+        {NotSent{NOT_SENT + "Cannot join channel (+l)"}});
+    row("error naming another channel", Stage::InChannel,
+        ":srv 403 me #tekuri_other :No such channel", {}, false);
+    row("error naming no channel", Stage::InChannel, ":srv 409 me :No origin specified", {}, false);
+    row("no error numeric", Stage::InChannel, ":srv 4X1 me #tekuri_free :odd", {}, false);
 }
 
 } // namespace
@@ -201,24 +223,24 @@ private slots:
 void TestLineHandler::actions_data()
 {
     QTest::addColumn<Stage>("stage");
-    QTest::addColumn<bool>("joined_recently");
+    QTest::addColumn<bool>("join_echoed");
     QTest::addColumn<QString>("line");
     QTest::addColumn<LineActions>("actions");
     registration_rows();
     join_sent_rows();
     channel_message_rows();
     channel_rows();
-    late_refusal_rows();
+    refusal_rows();
 }
 
 void TestLineHandler::actions()
 {
     QFETCH(Stage, stage);
-    QFETCH(bool, joined_recently);
+    QFETCH(bool, join_echoed);
     QFETCH(QString, line);
     QFETCH(LineActions, actions);
     HandlerRig rig;
-    QCOMPARE(rig.handle(line, stage, joined_recently), actions);
+    QCOMPARE(rig.handle(line, stage, join_echoed), actions);
 }
 
 void TestLineHandler::names_lines_build_the_roster_until_their_end()

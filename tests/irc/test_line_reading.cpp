@@ -58,8 +58,8 @@ void TestLineReading::server_error_is_told_and_the_queue_kept()
     rig.feed("ERROR :Closing Link: me[127.0.0.1] (Excess Flood)\r\n");
 
     QCOMPARE(rig.journal,
-             (QStringList{"message データを大量に送りすぎたので切断されました。", "socket close",
-                          "enable_change true", "window shown", "main hidden", "timer stopped"}));
+             (QStringList{"timer stopped", "socket close", "enable_change true", "window shown",
+                          "main hidden", "message データを大量に送りすぎたので切断されました。"}));
     QCOMPARE(rig.connection.lstQueue().size(), 1);
 }
 

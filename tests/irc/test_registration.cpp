@@ -6,6 +6,9 @@ namespace {
 
 const QString CANNOT_CONNECT =
     QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+// What returning to the connection window does, in its order.
+const QStringList BACK_TO_WINDOW{"timer stopped", "socket close", "enable_change true",
+                                 "window shown", "main hidden"};
 
 QStringList lines(std::initializer_list<const char*> texts)
 {
@@ -96,19 +99,30 @@ void TestRegistration::registration_failure_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("nick_asked_for");
 
-    QTest::newRow("433 nickname in use") << QByteArray(":srv 433 * me :Nickname already in use\r\n")
-                                         << "IRC接続エラーです。\n* me  Nickname already in use";
-    QTest::newRow("432 erroneous nickname") << QByteArray(":srv 432 * 9me :Erroneous nickname\r\n")
-                                            << "IRC接続エラーです。\n* 9me  Erroneous nickname";
-    QTest::newRow("ERROR from the server") << QByteArray("ERROR :Closing connection\r\n")
-                                           << "IRC接続エラーです。\n Closing connection";
+    QTest::newRow("433 nickname in use")
+        << QByteArray(":srv 433 * me :Nickname already in use\r\n")
+        << "そのニックネームはいま使われています。\n別のニックネームを入力してください。\n\n"
+           "* me Nickname already in use"
+        << true;
+    QTest::newRow("432 erroneous nickname")
+        << QByteArray(":srv 432 * 9me :Erroneous nickname\r\n")
+        << "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。\n\n"
+           "* 9me Erroneous nickname"
+        << true;
+    QTest::newRow("465 banned") << QByteArray(":srv 465 me :You are banned\r\n")
+                                << "IRC接続エラーです。\nme You are banned" << false;
+    QTest::newRow("ERROR from the server")
+        << QByteArray("ERROR :Closing connection\r\n")
+        << "サーバから切断されました: Closing connection" << false;
 }
 
 void TestRegistration::registration_failure()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
+    QFETCH(bool, nick_asked_for);
     ConnectionRig rig;
     rig.connection.DataSend("PRIVMSG #tekuri_free :left over\r\n", false);
     rig.register_up_to_motd();
@@ -116,11 +130,16 @@ void TestRegistration::registration_failure()
 
     rig.socket.feed(reply + ":srv 376 me :End of MOTD command\r\n");
 
-    QCOMPARE(rig.journal, (QStringList{"message " + message, "socket close", "enable_change true",
-                                       "timer stopped"}));
-    QVERIFY(rig.connection.lstQueue().isEmpty());
+    QStringList told = BACK_TO_WINDOW + QStringList{"message " + message};
+    if (nick_asked_for)
+        told.append("nick asked for");
+    QCOMPARE(rig.journal, told);
+    // A reconnect after a drop is when servers refuse most: the picture must survive it.
+    QCOMPARE(rig.connection.lstQueue(), QStringList{"PRIVMSG #tekuri_free :left over\r\n"});
     QCOMPARE(rig.connection.stat(), Stage::WaitingForMotdEnd);
-    QCOMPARE(rig.window.log.size(), 2);
+    QCOMPARE(rig.window.log.size(), 3);
+    QCOMPARE(rig.window.log.last(),
+             "09:30:00 " + QString(message).replace(u'\n', u' ').simplified());
 }
 
 void TestRegistration::end_of_motd_data()
@@ -187,7 +206,8 @@ void TestRegistration::socket_error_data()
 {
     QTest::addColumn<bool>("connected_first");
     QTest::addColumn<QString>("message");
-    QTest::newRow("refused before connecting") << false << CANNOT_CONNECT;
+    QTest::newRow("refused before connecting")
+        << false << CANNOT_CONNECT + "\n\nNetwork <b>unreachable</b>";
     QTest::newRow("failed on the open connection") << true << "Network <b>unreachable</b>";
 }
 
@@ -204,8 +224,7 @@ void TestRegistration::socket_error()
 
     rig.socket.raise_error(10065, "Network <b>unreachable</b>");
 
-    QCOMPARE(rig.journal, (QStringList{"message " + message, "socket close", "enable_change true",
-                                       "window shown", "main hidden", "timer stopped"}));
+    QCOMPARE(rig.journal, BACK_TO_WINDOW + QStringList{"message " + message});
     QVERIFY(!rig.connection.flagconnect());
     QCOMPARE(rig.connection.stat(), Stage::Connecting);
 }
@@ -248,8 +267,8 @@ void TestRegistration::disconnect_command_returns_to_window()
     rig.join();
     rig.connection.DataSend("PRIVMSG #tekuri_free :kept\r\n", false);
     rig.connection.disconnect_server();
-    QCOMPARE(rig.journal, (QStringList{"socket close", "enable_change true", "window shown",
-                                       "main hidden", "timer stopped"}));
+    QCOMPARE(rig.journal, BACK_TO_WINDOW);
+    QCOMPARE(rig.window.log.last(), "09:30:00 切断しました。");
     QCOMPARE(rig.connection.lstQueue().size(), 1);
     QCOMPARE(rig.connection.stat(), Stage::InChannel);
     QVERIFY(rig.socket.sent().isEmpty());

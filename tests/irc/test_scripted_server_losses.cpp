@@ -65,7 +65,8 @@ void TestScriptedServerLosses::server_that_never_answers_is_given_up()
     QVERIFY(client.window.messages.isEmpty());
     client.clock.advance(1000);
     client.connection.tick();
-    QCOMPARE(client.window.messages, QStringList{CANNOT_CONNECT});
+    QCOMPARE(client.window.messages,
+             QStringList{CANNOT_CONNECT + "\n\n30秒待ってもサーバから応答がありません。"});
     QVERIFY(client.window.enabled);
     QVERIFY(!client.connection.flagconnect());
 }

@@ -68,8 +68,10 @@ void TestSendQueue::five_lines_at_interval_six()
         const qint64 gap = sent_at[i] - sent_at[i - 1];
         QVERIFY2(gap > 5000 && gap <= 6500, qPrintable(QString::number(gap)));
     }
+    // Sending from the moment the lines are queued; done only once the last has gone.
     QCOMPARE(rig.main.statuses,
-             (QStringList{remaining(4), remaining(3), remaining(2), remaining(1), SENT_ALL}));
+             (QStringList{remaining(1), remaining(2), remaining(3), remaining(4), remaining(5),
+                          remaining(4), remaining(3), remaining(2), remaining(1), SENT_ALL}));
     QVERIFY(rig.connection.lstQueue().isEmpty());
 }
 
@@ -134,10 +136,10 @@ void TestSendQueue::failed_send_keeps_line()
     rig.connection.tick();
 
     QCOMPARE(rig.journal,
-             (QStringList{"message Socket is not connected", "socket close", "enable_change true",
-                          "window shown", "main hidden", "timer stopped"}));
+             (QStringList{"timer stopped", "socket close", "enable_change true", "window shown",
+                          "main hidden", "message Socket is not connected"}));
     QCOMPARE(rig.connection.lstQueue(), (QStringList{privmsg(1), privmsg(2)}));
-    QVERIFY(rig.main.statuses.isEmpty());
+    QCOMPARE(rig.main.statuses, (QStringList{remaining(1), remaining(2)}));
     QCOMPARE(rig.connection.stat(), Stage::InChannel);
 }
 

@@ -173,7 +173,8 @@ void TestTcpLineSocket::refused_port_is_error()
     QCOMPARE(events.total(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(events.error.count(), 1, TIMEOUT_MS);
     QCOMPARE(events.error.at(0).at(0).toInt(), int(QAbstractSocket::ConnectionRefusedError));
-    QCOMPARE(events.error.at(0).at(1).toString(), QStringLiteral("Connection refused"));
+    QCOMPARE(events.error.at(0).at(1).toString(),
+             QStringLiteral("接続を断られました。そのポートで待っているサーバがありません。"));
     QCOMPARE(events.total(), 1);
 }
 

@@ -16,6 +16,7 @@ public:
         m_journal.append(QStringLiteral("socket connect %1:%2").arg(remote_host).arg(remote_port));
         ++m_connects;
         m_open = false;
+        m_dropped = false;
         m_unread.clear();
     }
     void ConnectEncrypted(const QString& remote_host, int remote_port) override
@@ -24,6 +25,7 @@ public:
             QStringLiteral("socket connect tls %1:%2").arg(remote_host).arg(remote_port));
         ++m_connects;
         m_open = false;
+        m_dropped = false;
         m_unread.clear();
     }
     void TrustCertificate() override
@@ -48,6 +50,7 @@ public:
     {
         m_journal.append(QStringLiteral("socket close"));
         m_open = false;
+        m_dropped = true;
     }
 
     // The lines handed to SendData, CR LF included.
@@ -64,9 +67,12 @@ public:
         m_open = true;
         emit connected();
     }
-    // Bytes from the server.
+    // Bytes from the server. Like a real socket's, a connection dropped here raises no events:
+    // what the server does after the client's Close goes nowhere.
     void feed(const QByteArray& bytes)
     {
+        if (m_dropped)
+            return;
         m_unread.append(bytes);
         emit dataArrival();
     }
@@ -86,13 +92,15 @@ public:
     void server_close()
     {
         m_open = false;
-        emit closed();
+        if (!m_dropped)
+            emit closed();
     }
     // The connection attempt or the open connection fails.
     void raise_error(int number, const QString& text)
     {
         m_open = false;
-        emit error(number, text);
+        if (!m_dropped)
+            emit error(number, text);
     }
 
 private:
@@ -102,4 +110,5 @@ private:
     std::optional<QString> m_next_failure;
     int m_connects = 0;
     bool m_open = false;
+    bool m_dropped = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 // The connection window as the connection logic sees it, noting every call in a journal.
@@ -17,6 +18,9 @@ public:
     {
         messages.append(text);
         m_journal.append("message " + text);
+        // A real box runs an event loop until the user closes it.
+        if (while_shown)
+            while_shown();
     }
     void enable_change(bool ena) override
     {
@@ -29,7 +33,12 @@ public:
         m_journal.append(shown ? "window shown" : "window hidden");
     }
     void append_log(const QString& line) override { log.append(line); }
-    void stop_timer() override { m_journal.append("timer stopped"); }
+    void stop_timer() override
+    {
+        timer_running = false;
+        m_journal.append("timer stopped");
+    }
+    void ask_for_nick() override { m_journal.append("nick asked for"); }
     bool save_checked() const override { return save; }
     int selected_interval() const override { return interval; }
     QString nick() const override { return nick_text; }
@@ -44,6 +53,10 @@ public:
     QStringList log;
     bool enabled = true;
     bool visible = true;
+    // The 500 ms timer, running since the connect button.
+    bool timer_running = true;
+    // What happens while a warning box is open.
+    std::function<void()> while_shown;
 
 private:
     QStringList& m_journal;

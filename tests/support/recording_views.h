@@ -38,6 +38,7 @@ public:
     void set_window_visible(bool) override {}
     void append_log(const QString&) override {}
     void stop_timer() override {}
+    void ask_for_nick() override {}
     bool trust_certificate(const QString&) override { return false; }
 
     QStringList warnings;

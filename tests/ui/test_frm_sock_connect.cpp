@@ -107,7 +107,7 @@ void TestFrmSockConnect::settings_written_in_order_even_when_connection_fails()
 
     rig.sock->show();
     rig.socket.raise_error(10061, "Connection refused");
-    QCOMPARE(rig.sock->warnings, QStringList{CANNOT_CONNECT});
+    QCOMPARE(rig.sock->warnings, QStringList{CANNOT_CONNECT + "\n\nConnection refused"});
     QCOMPARE(input_states(*rig.sock), ALL_ENABLED);
     QVERIFY(rig.sock->isVisible());
     QCOMPARE(rig.settings_lines().size(), 8);
