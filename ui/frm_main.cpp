@@ -65,9 +65,7 @@ void FrmMain::Form_Load()
 {
     base_frmMain_H = float(height() * TWIPS_PER_PIXEL);
     base_picUnder_T = float(picUnder->y());
-    setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + TITLE);
-    lblMyName->setText(m_session.own_nick());
-    lblMyName->adjustSize();
+    show_identity();
     lblStat->setText(StampFont::shared().pinned() ? READY_TEXT : NO_STAMP_FONT_TEXT);
     lblNinzu->setText(QStringLiteral("1"));
     m_session.start_drawing();
@@ -83,6 +81,7 @@ void FrmMain::Form_Load()
 void FrmMain::show_main()
 {
     ensure_loaded();
+    show_identity();
     const bool placing = !isVisible();
     if (placing)
         center_over_owner();
@@ -92,6 +91,14 @@ void FrmMain::show_main()
         keep_on_screen();
     raise();
     activateWindow();
+}
+
+// A reconnect may bring another nickname or channel.
+void FrmMain::show_identity()
+{
+    setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + TITLE);
+    lblMyName->setText(m_session.own_nick());
+    lblMyName->adjustSize();
 }
 
 void FrmMain::center_over_owner()

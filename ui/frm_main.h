@@ -114,6 +114,7 @@ private:
     bool finish_text_stamp_first(void (FrmMain::*click)());
     bool pointer_inside_panel() const;
     void sync_scroll_bar();
+    void show_identity();
     void center_over_owner();
     QRect expected_frame() const;
     void keep_on_screen();

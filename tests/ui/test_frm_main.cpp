@@ -44,7 +44,7 @@ class TestFrmMain : public QObject
 
 private slots:
     void loading_sets_up_the_window();
-    void a_second_connection_keeps_the_caption();
+    void every_join_shows_the_channel_and_nickname_in_use();
     void tool_menu_lists_every_tool();
     void window_menu_lists_every_command();
     void tools_set_state_marks_and_swatch_data();
@@ -87,14 +87,17 @@ void TestFrmMain::loading_sets_up_the_window()
     QVERIFY(main.Timer1->isActive());
 }
 
-void TestFrmMain::a_second_connection_keeps_the_caption()
+// After 切断 and a reconnect under another name, the pictures go out as the new one.
+void TestFrmMain::every_join_shows_the_channel_and_nickname_in_use()
 {
     MainWindowRig rig;
-    rig.connect_as(QStringLiteral("me"), QStringLiteral("other"));
-    rig.main.show_main();
-    rig.main.hide_main();
     rig.main.show_main();
     QCOMPARE(rig.main.windowTitle(), QStringLiteral("#tekuri_abc - テクリチャット"));
+    rig.main.hide_main();
+    rig.connect_as(QStringLiteral("mel"), QStringLiteral("other"));
+    rig.main.show_main();
+    QCOMPARE(rig.main.windowTitle(), QStringLiteral("#tekuri_other - テクリチャット"));
+    QCOMPARE(rig.main.lblMyName->text(), QStringLiteral("mel"));
 }
 
 void TestFrmMain::tool_menu_lists_every_tool()
