@@ -29,13 +29,19 @@ const QString CHANNEL_MESSAGE = QStringLiteral("チャンネルを入力して�
 const QString CANNOT_CONNECT =
     QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
 
-// The connection window with its warnings recorded instead of shown modally.
+// The connection window with its warnings recorded, and shown modally only when asked.
 class RecordingSock : public frmSock
 {
 public:
     using frmSock::frmSock;
-    void show_warning(const QString& text) override { warnings.append(text); }
+    void show_warning(const QString& text) override
+    {
+        warnings.append(text);
+        if (real_boxes)
+            frmSock::show_warning(text);
+    }
     QStringList warnings;
+    bool real_boxes = false;
 };
 
 // A connection window over a session on fakes, with its settings file in a temporary folder.
