@@ -11,6 +11,8 @@ public:
 
     // Another section of the same file, read and written alike.
     IniFile with_section(const QString& section) const;
+    // The file's whole path, to tell the user where a setting is kept.
+    const QString& path() const { return m_path; }
 
     // The value under key, or default_value when the file, section or key is missing.
     QString ini_read(const QString& key, const QString& default_value) const;

@@ -55,11 +55,19 @@ QString trust_question(const QString& host, int port, const QStringList& problem
 }
 
 QString changed_certificate_warning(const QString& host, int port, const QString& trusted,
-                                    const QString& shown)
+                                    const QString& shown, const QString& settings_file)
 {
+    // The path on a line of its own, so that it can be read and copied whole.
     return QStringLiteral("サーバ %1:%2 の証明書が、以前に信頼したものと違います。\n"
                           "通信を横取りされているおそれがあるため、接続を中止しました。\n\n"
                           "信頼した証明書の SHA-256 フィンガープリント:\n%3\n\n"
-                          "今回の証明書の SHA-256 フィンガープリント:\n%4")
-        .arg(host, QString::number(port), in_two_lines(trusted), in_two_lines(shown));
+                          "今回の証明書の SHA-256 フィンガープリント:\n%4\n\n"
+                          "信頼した証明書のフィンガープリントは、次の設定ファイルの [trusted] "
+                          "にある「%1:%2=」で始まる行に記録されています。\n%5\n\n"
+                          "サーバの管理者が証明書を取り替えたと確かめられたときだけ、"
+                          "その行を消してください。次の接続では、初めてのときと同じように"
+                          "証明書を確かめます。\n"
+                          "取り替えていないのに消すと、通信を盗み見られるおそれがあります。")
+        .arg(host, QString::number(port), in_two_lines(trusted), in_two_lines(shown),
+             settings_file);
 }

@@ -37,6 +37,8 @@ private:
 // The question put to the user about a certificate the system does not vouch for.
 QString trust_question(const QString& host, int port, const QStringList& problems,
                        const QString& fingerprint);
-// The warning about a certificate other than the one trusted for the server.
+// The warning about a certificate other than the one trusted for the server. It says where
+// settings_file keeps the trust and that removing it has the next connection check anew: the
+// only way past the refusal once the operator really replaced the certificate.
 QString changed_certificate_warning(const QString& host, int port, const QString& trusted,
-                                    const QString& shown);
+                                    const QString& shown, const QString& settings_file);

@@ -22,7 +22,7 @@ void Connection::Winsock1_Certificate(const QStringList& problems, const QString
         return;
     case TrustVerdict::Refuse:
         tell_loss(changed_certificate_warning(m_host, m_port, m_trust.trusted(m_host, m_port),
-                                              fingerprint));
+                                              fingerprint, m_settings.path()));
         return;
     case TrustVerdict::Ask:
         break;

@@ -23,6 +23,15 @@ bool shows(const QString& text, const QString& part)
     return QString(text).remove(u'\n').contains(part);
 }
 
+// A SHA-256 fingerprint as the socket reports it, 32 pairs from seed on.
+QString fingerprint_from(int seed)
+{
+    QStringList pairs;
+    for (int i = 0; i < 32; ++i)
+        pairs.append(QStringLiteral("%1").arg((seed + i * 7) % 256, 2, 16, QChar(u'0')).toUpper());
+    return pairs.join(u':');
+}
+
 // The connection over fakes, connecting over TLS to irc.test:6697 and asking the recording
 // question.
 struct TrustRig
@@ -62,6 +71,8 @@ private slots:
     void certificate_verdicts_data();
     void certificate_verdicts();
     void question_names_server_problems_and_fingerprint();
+    void changed_certificate_warning_says_where_the_trust_is_kept_data();
+    void changed_certificate_warning_says_where_the_trust_is_kept();
     void trusted_connection_registers_as_plain();
     void answering_takes_no_time_from_the_server();
     void server_giving_up_while_asked_is_told_once();
@@ -128,12 +139,24 @@ void TestConnectionTrust::certificate_verdicts()
         const QString& warning = trust.rig.window.messages.first();
         QVERIFY2(shows(warning, trusted_before) && shows(warning, shown), qPrintable(warning));
         QVERIFY(warning.contains(QStringLiteral("irc.test:6697")));
+        // Where the trust is kept: the section and the start of the server's line.
+        QVERIFY2(warning.contains(QStringLiteral("[trusted]")) &&
+                     warning.contains(QStringLiteral("irc.test:6697=")),
+                 qPrintable(warning));
+        QVERIFY2(
+            warning.split(u'\n').contains(trust.rig.folder.filePath(QStringLiteral("settei.ini"))),
+            qPrintable(warning));
     }
     // Refused or cancelled, the window is back as after a refused connection.
     QCOMPARE(trust.rig.journal.contains(QStringLiteral("enable_change true")), !connected);
     QCOMPARE(trust.rig.window.log.endsWith(GIVEN_UP), asked && !connected);
-    if (!connected)
-        QCOMPARE(trust.rig.journal.last(), QStringLiteral("timer stopped"));
+    // The timer stops before a box says why: the box's event loop would run it.
+    if (!connected) {
+        const qsizetype stopped = trust.rig.journal.indexOf(QStringLiteral("timer stopped"));
+        QVERIFY(stopped >= 0);
+        QVERIFY(trust.rig.journal.filter(QStringLiteral("message ")).size() ==
+                trust.rig.journal.mid(stopped).filter(QStringLiteral("message ")).size());
+    }
 }
 
 void TestConnectionTrust::question_names_server_problems_and_fingerprint()
@@ -160,6 +183,48 @@ void TestConnectionTrust::question_names_server_problems_and_fingerprint()
     QCOMPARE(file.readAll(), "[trusted]\r\nirc.test:6697=" + fingerprint.toLatin1() + "\r\n");
     QCOMPARE(trust.rig.settings.ini_read(QStringLiteral("irc.test:6697"), QStringLiteral("none")),
              QStringLiteral("none"));
+}
+
+void TestConnectionTrust::changed_certificate_warning_says_where_the_trust_is_kept_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("settings_file");
+
+    QTest::newRow("an installed program's file")
+        << "irc.example.net" << 6697 << "/home/ann/.config/tekurichat/settei.ini";
+    QTest::newRow("beside the program, blanks and Japanese in the folder")
+        << "127.0.0.1" << 16697 << "/home/ann/お絵かき チャット/build/settei.ini";
+    // The path's own "%1" and "%3" stay as they are, not places for the server or a fingerprint.
+    QTest::newRow("a percent sign and a digit in the folder")
+        << "irc.test" << 6697 << "/tmp/100%1 %3/settei.ini";
+}
+
+void TestConnectionTrust::changed_certificate_warning_says_where_the_trust_is_kept()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, settings_file);
+    const QString trusted = fingerprint_from(1);
+    const QString shown = fingerprint_from(2);
+    const QString server = host + u':' + QString::number(port);
+
+    const QString warning = changed_certificate_warning(host, port, trusted, shown, settings_file);
+
+    const QStringList lines = warning.split(u'\n');
+    QVERIFY2(lines.contains(settings_file), qPrintable(warning));
+    for (const QString& part : {server, trusted, shown})
+        QVERIFY2(shows(warning, part), qPrintable(part + u'\n' + warning));
+    // The fingerprints in halves: a box would break them anywhere.
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains(trusted) && !line.contains(shown), qPrintable(line));
+    // The section and the line the fingerprint is kept in, as the file writes them.
+    QVERIFY2(warning.contains(QStringLiteral("[trusted]")), qPrintable(warning));
+    QVERIFY2(warning.contains(server + u'='), qPrintable(warning));
+    // What removing the line does, and when not to.
+    QVERIFY2(warning.contains(QStringLiteral("その行を消して")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("次の接続では")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("盗み見られるおそれ")), qPrintable(warning));
 }
 
 void TestConnectionTrust::trusted_connection_registers_as_plain()
@@ -215,7 +280,8 @@ void TestConnectionTrust::failed_connection_tells_why_data()
     QTest::addColumn<QString>("message");
 
     const QString reason = QStringLiteral("Error during SSL handshake: wrong version number");
-    QTest::newRow("plain: as ever") << false << PORT << CANNOT_CONNECT;
+    QTest::newRow("plain: with the socket's reason")
+        << false << PORT << CANNOT_CONNECT + QStringLiteral("\n\n") + reason;
     QTest::newRow("TLS: with the socket's reason")
         << true << PORT
         << CANNOT_CONNECT + QStringLiteral("\n\nSSL/TLS接続に失敗しました: ") + reason;
