@@ -2,10 +2,8 @@
 // that picture, keeps its memory bounded, answers every PING meanwhile, and takes the
 // sender's next picture.
 
-#include "event_pump.h"
+#include "live_session_rig.h"
 #include "memory_in_use.h"
-#include "session_rig.h"
-#include "tcp_line_socket.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -22,7 +20,6 @@ constexpr int ROUNDS = 24;
 constexpr qsizetype ROUND_BYTES = 8 * MEGABYTE;
 constexpr qint64 MAX_GROWTH = 100 * MEGABYTE;
 constexpr int PONG_TIMEOUT_MS = 60'000;
-constexpr int JOIN_TIMEOUT_MS = 5000;
 // What the server keeps queued in its socket: enough to keep the client busy.
 constexpr qint64 SERVER_BUFFER = MEGABYTE;
 
@@ -92,38 +89,6 @@ QByteArray flood_line(const QByteArray& text)
 }
 
 // A real socket and event loop.
-struct LiveWire
-{
-    TcpLineSocket socket;
-    QtEventPump pump;
-};
-
-// A session on the live wire: the time moves only when told, so the queue's pace does not
-// depend on the machine.
-struct LiveSessionRig : LiveWire, SessionRig
-{
-    explicit LiveSessionRig(const QString& pictures_folder)
-        : SessionRig(socket, pump, pictures_folder)
-    {
-    }
-
-    // Connects as "painter" to "#tekuri_live" at interval 1 and ticks until in the channel;
-    // false when registration failed or timed out.
-    bool join(quint16 port)
-    {
-        session.connect({QStringLiteral("127.0.0.1"), QString::number(port), false,
-                         QStringLiteral("painter"), QStringLiteral("live"), 1});
-        const bool ended = QTest::qWaitFor(
-            [this] {
-                session.tick();
-                return session.connection().stat() == Stage::InChannel ||
-                       !window.warnings.isEmpty();
-            },
-            JOIN_TIMEOUT_MS);
-        return ended && window.warnings.isEmpty();
-    }
-};
-
 } // namespace
 
 class TestEndlessPicture : public QObject

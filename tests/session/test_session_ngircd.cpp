@@ -1,0 +1,77 @@
+#include "live_session_rig.h"
+#include "ngircd_server.h"
+#include "raw_irc_client.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString CHANNEL = QStringLiteral("#tekuri_live");
+const QString NOT_SENT = QStringLiteral(" 送信できませんでした: ");
+
+bool is_painters_privmsg(const IrcLine& line)
+{
+    return line.command == u"PRIVMSG" && line.nick == u"painter";
+}
+
+// Sends the picture of draw_data as the send button does, and lets the queue empty.
+bool send_picture(LiveSessionRig& rig, const QString& data)
+{
+    rig.state.draw_data = data;
+    rig.session.capture().send();
+    return rig.tick_until([&rig] { return rig.session.connection().lstQueue().isEmpty(); });
+}
+
+} // namespace
+
+// The session on a real ngircd, where the server's own answers decide.
+class TestSessionNgircd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void moderated_channel_refuses_lines_not_the_user();
+};
+
+// A moderated channel takes our JOIN, then answers each line to it with 404: the user stays
+// in, the status says the picture did not get there, and once the channel is open again the
+// next picture arrives whole.
+void TestSessionNgircd::moderated_channel_refuses_lines_not_the_user()
+{
+    if (!NgircdServer::available())
+        QSKIP("ngircd is not installed");
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.failure()));
+    RawIrcClient op;
+    QVERIFY(op.connect(server.port()) && op.register_nick(QStringLiteral("op")));
+    // The first to join holds the channel.
+    QVERIFY(op.join(CHANNEL));
+    op.send_line("MODE " + CHANNEL + " +m");
+    RawIrcClient watcher;
+    QVERIFY(watcher.connect(server.port()) && watcher.register_nick(QStringLiteral("watcher")));
+    QVERIFY(watcher.join(CHANNEL));
+    QTemporaryDir folder;
+    LiveSessionRig rig(folder.path());
+    QVERIFY2(rig.join(server.port()), qPrintable(rig.window.warnings.join(u'\n')));
+
+    QVERIFY(send_picture(rig, QStringLiteral("_121020")));
+    QVERIFY2(rig.tick_until([&rig] { return rig.channel.statuses.filter(NOT_SENT).size() == 2; }),
+             qPrintable(rig.channel.statuses.join(u'\n')));
+    QVERIFY2(rig.channel.statuses.last().endsWith(NOT_SENT + "Cannot send to channel"),
+             qPrintable(rig.channel.statuses.join(u'\n')));
+    QCOMPARE(rig.session.connection().stat(), Stage::InChannel);
+    QVERIFY(rig.channel.shown);
+    QVERIFY(rig.window.warnings.isEmpty());
+
+    op.send_line("MODE " + CHANNEL + " -m");
+    QVERIFY(
+        !watcher.wait_for([](const IrcLine& line) { return line.command == u"MODE"; }).isEmpty());
+    QVERIFY(send_picture(rig, QStringLiteral("_131428")));
+    QCOMPARE(cut_line(watcher.wait_for(is_painters_privmsg)).trailing, QStringLiteral("_131428"));
+    QCOMPARE(cut_line(watcher.wait_for(is_painters_privmsg)).trailing, QStringLiteral("!DRAW"));
+    QCOMPARE(rig.channel.statuses.last(), QStringLiteral("データ送信完了"));
+}
+
+QTEST_MAIN(TestSessionNgircd)
+#include "test_session_ngircd.moc"
