@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <optional>
@@ -12,6 +13,9 @@ namespace {
 
 const QString SETTINGS_SECTION = QStringLiteral("settei");
 const QByteArray LINE_END = "\r\n";
+// Editors that save UTF-8 put it first. Its bytes start no character of code page 932 (0xEF
+// leads no assigned pair), so they are dropped as bytes, before anything is decoded.
+const QByteArray UTF8_MARK = "\xEF\xBB\xBF";
 // The reader's buffer holds 260 bytes including the terminating NUL.
 constexpr qsizetype VALUE_LIMIT = 259;
 
@@ -32,7 +36,10 @@ std::optional<QByteArrayList> read_lines(const QString& path)
         return QByteArrayList{};
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArrayList lines = file.readAll().split('\n');
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(UTF8_MARK))
+        bytes.remove(0, UTF8_MARK.size());
+    QByteArrayList lines = bytes.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     for (QByteArray& line : lines) {
@@ -116,6 +123,14 @@ QByteArray cut_to_limit(const QByteArray& bytes)
     return bytes.left(end);
 }
 
+// Any line break, CR LF or a lone CR or LF, as one TAB: a text can never start a line of the
+// file (a section header or another key) whoever passes it.
+QString on_one_line(const QString& text)
+{
+    static const QRegularExpression LINE_BREAK(QStringLiteral("\r\n|\r|\n"));
+    return QString(text).replace(LINE_BREAK, QStringLiteral("\t"));
+}
+
 void save_lines(const QString& path, const QByteArrayList& lines)
 {
     QSaveFile file(path);
@@ -142,7 +157,7 @@ IniFile IniFile::with_section(const QString& section) const
 QString IniFile::ini_read(const QString& key, const QString& default_value) const
 {
     const QByteArrayList lines = read_lines(m_path).value_or(QByteArrayList{});
-    const Place place = locate(lines, m_section, key);
+    const Place place = locate(lines, m_section, on_one_line(key));
     const QByteArray raw =
         place.key >= 0 ? value_of(lines[place.key]) : cp932::encode(default_value);
     QString value = cp932::decode(cut_to_limit(raw)).section(QChar(0), 0, 0);
@@ -154,16 +169,17 @@ void IniFile::ini_write(const QString& key, const QString& value) const
     std::optional<QByteArrayList> lines = read_lines(m_path);
     if (!lines)
         return;
-    const Place place = locate(*lines, m_section, key);
-    const QByteArray escaped = cp932::encode(QString(value).replace(QStringLiteral("\r\n"), "\t"));
+    const QString stored_key = on_one_line(key);
+    const Place place = locate(*lines, m_section, stored_key);
+    const QByteArray escaped = cp932::encode(on_one_line(value));
     if (place.key >= 0) {
         QByteArray& line = (*lines)[place.key];
         line = line.left(line.indexOf('=')).trimmed() + '=' + escaped;
     } else if (place.header >= 0) {
-        lines->insert(place.end, cp932::encode(key) + '=' + escaped);
+        lines->insert(place.end, cp932::encode(stored_key) + '=' + escaped);
     } else {
         lines->append('[' + cp932::encode(m_section) + ']');
-        lines->append(cp932::encode(key) + '=' + escaped);
+        lines->append(cp932::encode(stored_key) + '=' + escaped);
     }
     save_lines(m_path, *lines);
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The settings file "settei.ini" in one folder, section "settei", read and written the
-// way Windows profile functions do (code page 932, CR LF lines, keys without case).
+// way Windows profile functions do (code page 932, CR LF lines, keys without case). A UTF-8
+// byte-order mark some editors put first is skipped.
 class IniFile
 {
 public:
@@ -16,7 +17,8 @@ public:
 
     // The value under key, or default_value when the file, section or key is missing.
     QString ini_read(const QString& key, const QString& default_value) const;
-    // Stores value under key; a failed write is ignored.
+    // Stores value under key; a failed write is ignored. A line break in either (CR LF, CR or
+    // LF) is stored as one TAB, which reads back as CR LF: no caller can add a line.
     void ini_write(const QString& key, const QString& value) const;
 
 private:

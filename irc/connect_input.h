@@ -11,6 +11,11 @@ namespace connect_input {
 std::optional<QString> refusal(const QString& nick, const QString& channel_word);
 // The port box's text as a TCP port, or nothing when it is not a whole number 1 to 65535.
 std::optional<int> port_number(const QString& text);
+// Whether the port box may hold text while it is typed: nothing, or at most five digits that
+// are no more than 65535.
+bool could_be_port(const QString& text);
+// The text of a box without its CR and LF, which would end a line of settei.ini or IRC.
+QString without_line_breaks(QString text);
 // Whether the server box names a host at all.
 bool host_given(const QString& host);
 // The port box's text once TLS is switched on or off: the usual port of one becomes the

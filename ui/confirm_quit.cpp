@@ -13,5 +13,7 @@ bool confirm_quit(QWidget* window, int unsent_lines)
     QMessageBox box(QMessageBox::Question, window->windowTitle(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, window);
     box.setTextFormat(Qt::PlainText);
+    // Enter pressed out of habit must not throw the lines away.
+    box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 
@@ -39,9 +40,38 @@ void place(QWidget* widget, int left, int top, int width, int height)
                         height / TWIPS_PER_PIXEL);
 }
 
+// A line break pasted with a host name or nickname would end up in settei.ini and the IRC
+// lines: it is dropped as it comes, as a browser's address bar does.
+void keep_on_one_line(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const QString line = connect_input::without_line_breaks(text);
+        if (line == text)
+            return;
+        const QString before_cursor = text.left(box->cursorPosition());
+        box->setText(line);
+        box->setCursorPosition(int(connect_input::without_line_breaks(before_cursor).size()));
+    });
+}
+
+// The port box takes digits of a port and line breaks, which keep_on_one_line drops.
+class PortValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        const QString digits = connect_input::without_line_breaks(input);
+        if (!connect_input::could_be_port(digits))
+            return Invalid;
+        return connect_input::port_number(digits) ? Acceptable : Intermediate;
+    }
+};
+
 QLineEdit* line_edit(QWidget* parent, const QString& tool_tip, int max_length)
 {
     auto* edit = new QLineEdit(parent);
+    keep_on_one_line(edit);
     edit->setToolTip(tool_tip);
     if (max_length > 0)
         edit->setMaxLength(max_length);
@@ -78,6 +108,7 @@ void frmSock::build_controls()
     txtServer = line_edit(this, QString(), 0);
     Label3 = new QLabel(QStringLiteral("ポート"), this);
     txtPort = line_edit(this, QString(), 0);
+    txtPort->setValidator(new PortValidator(txtPort));
     Label2 = new QLabel(QStringLiteral("ニックネーム"), this);
     txtNick =
         line_edit(this, QStringLiteral("先頭に数字は不可、半角英数字のみ有効"), INPUT_MAX_LENGTH);

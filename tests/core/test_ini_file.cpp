@@ -93,6 +93,33 @@ void TestIniFile::read_and_write_data()
     QTest::newRow("TAB of a value comes back as CR LF")
         << NO_FILE << false << Writes{{"NICK", "a\tb"}} << "NICK"
         << "a\r\nb" << QByteArray("[settei]\r\nNICK=a\tb\r\n");
+    QTest::newRow("lone LF cannot start a section: stored as TAB")
+        << NO_FILE << false << Writes{{"SERVER", "irc.example.net\n[x]"}} << "SERVER"
+        << "irc.example.net\r\n[x]" << QByteArray("[settei]\r\nSERVER=irc.example.net\t[x]\r\n");
+    QTest::newRow("lone CR cannot start a key: stored as TAB")
+        << NO_FILE << false << Writes{{"PORT", "6667\rNICK=evil"}} << "NICK"
+        << "default" << QByteArray("[settei]\r\nPORT=6667\tNICK=evil\r\n");
+    QTest::newRow("each of LF CR and CR CR LF is two line breaks")
+        << NO_FILE << false << Writes{{"NICK", "a\n\rb\r\r\nc"}} << "NICK"
+        << "a\r\n\r\nb\r\n\r\nc" << QByteArray("[settei]\r\nNICK=a\t\tb\t\tc\r\n");
+    QTest::newRow("replacing a value cannot add lines after it")
+        << QByteArray("[settei]\r\nSERVER=a\r\nNICK=b\r\n") << false
+        << Writes{{"SERVER", "c\n[trusted]\nc:6697=AA"}} << "NICK"
+        << "b" << QByteArray("[settei]\r\nSERVER=c\t[trusted]\tc:6697=AA\r\nNICK=b\r\n");
+    QTest::newRow("a key with a line break stays one line and is found again")
+        << NO_FILE << false << Writes{{"a\n[x]:6697", "AA"}, {"a\n[x]:6697", "BB"}} << "a\n[x]:6697"
+        << "BB" << QByteArray("[settei]\r\na\t[x]:6697=BB\r\n");
+    QTest::newRow("UTF-8 byte-order mark before the section is skipped")
+        << QByteArray("\xEF\xBB\xBF[settei]\r\nSERVER=irc.example.net\r\n") << false << Writes{}
+        << "SERVER"
+        << "irc.example.net" << QByteArray("\xEF\xBB\xBF[settei]\r\nSERVER=irc.example.net\r\n");
+    QTest::newRow("a write keeps the marked file's keys and drops the mark")
+        << QByteArray("\xEF\xBB\xBF[settei]\r\nSERVER=irc.example.net\r\nNICK=a\r\n") << false
+        << Writes{{"NICK", "b"}} << "SERVER"
+        << "irc.example.net" << QByteArray("[settei]\r\nSERVER=irc.example.net\r\nNICK=b\r\n");
+    QTest::newRow("the mark counts only at the very start")
+        << QByteArray("[settei]\r\n\xEF\xBB\xBFNICK=taro\r\n") << false << Writes{} << "NICK"
+        << "default" << QByteArray("[settei]\r\n\xEF\xBB\xBFNICK=taro\r\n");
     QTest::newRow("300 characters are stored whole and read back as 259")
         << NO_FILE << false << Writes{{"NICK", x300}} << "NICK" << x300.left(259)
         << "[settei]\r\nNICK=" + x300.toLatin1() + "\r\n";

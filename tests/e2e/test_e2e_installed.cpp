@@ -1,6 +1,5 @@
 #include "ini_file.h"
 #include "ngircd_server.h"
-#include "read_only_folder.h"
 #include "tekuri_client.h"
 
 #include <QDir>
@@ -91,8 +90,9 @@ QByteArray read_all(const QString& path)
 
 } // namespace
 
-// The program installed into a read-only prefix keeps its settings and pictures in the
-// user's XDG folders, while a copy in a writable folder still keeps them beside itself.
+// The program installed into a prefix keeps its settings and pictures in the user's XDG
+// folders although it may write into the prefix (root may write anywhere), while a copy in a
+// writable folder still keeps them beside itself.
 class TestE2eInstalled : public QObject
 {
     Q_OBJECT
@@ -117,12 +117,6 @@ void TestE2eInstalled::installed_client_uses_the_user_folders()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QString program = desktop_command(prefix);
     QVERIFY2(!program.isEmpty(), "the installed menu entry names no installed program");
-    // bin/ first, while its parent can still change it: root's mount of the prefix covers it,
-    // but for others only its own permissions do.
-    const ReadOnlyFolder bin(prefix + QStringLiteral("/bin"));
-    const ReadOnlyFolder whole(prefix);
-    if (!bin.held() || !whole.held())
-        QSKIP("root makes a folder read-only only by mounting it");
 
     NgircdServer server;
     QVERIFY2(server.start(), qPrintable(server.failure()));
@@ -154,7 +148,9 @@ void TestE2eInstalled::installed_client_uses_the_user_folders()
     QCOMPARE(IniFile(ann.folder()).ini_read(QStringLiteral("NICK"), QString()), "ann");
     QVERIFY(!QFileInfo::exists(ann_home.config() + QStringLiteral("/tekurichat")));
     QVERIFY(!QFileInfo::exists(ann_home.pictures() + QStringLiteral("/tekurichat")));
-    QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/bin/settei.ini")));
+    QCOMPARE(
+        QDir(prefix + QStringLiteral("/bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("tekurichat")});
 }
 
 QTEST_MAIN(TestE2eInstalled)

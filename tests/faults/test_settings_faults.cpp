@@ -81,6 +81,9 @@ void TestSettingsFaults::reads_safe_values_data()
     QTest::newRow("a value of 8 MB is cut to the reader's limit")
         << "[settei]\r\nSERVER=" + QByteArray(8 * MEGABYTE, 's') + "\r\n"
         << QStringList{QString(VALUE_LIMIT, u's'), "6667", "", "free", "0", "6"};
+    QTest::newRow("saved as UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[settei]\r\nSERVER=irc.example.net\r\nPORT=7000\r\n")
+        << QStringList{"irc.example.net", "7000", "", "free", "0", "6"};
     QTest::newRow("NUL inside a value ends it")
         << QByteArray(NUL_VALUES, sizeof(NUL_VALUES) - 1)
         << QStringList{"localhost", "6667", "ali", "free", "0", "1"};

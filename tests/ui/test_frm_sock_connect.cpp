@@ -2,12 +2,29 @@
 #include "sock_rig.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
 using namespace sock_rig;
+
+namespace {
+
+const QString NICK_RULE_MESSAGE = QStringLiteral(
+    "このニックネームは使えません。\n（半角英数字と記号 [ ] \\ ` _ ^ { | } - で15文字まで、"
+    "先頭に数字と - は不可）");
+
+// Ctrl+V in the box with text on the clipboard, as a user pastes.
+void paste_into(QLineEdit* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
 
 // The connect button, its checks and what follows it.
 class TestFrmSockConnect : public QObject
@@ -17,11 +34,16 @@ class TestFrmSockConnect : public QObject
 private slots:
     // First: a close that ends the program calls QCoreApplication::exit, after which every
     // modal box of this process returns at once.
+    void enter_in_the_quit_question_keeps_the_lines();
     void quitting_tells_the_lines_left_unsent_data();
     void quitting_tells_the_lines_left_unsent();
     void connect_checks_data();
     void connect_checks();
     void nickname_with_line_break_from_settings_refused();
+    void pasted_line_breaks_never_reach_the_file_data();
+    void pasted_line_breaks_never_reach_the_file();
+    void port_box_takes_digits_only_data();
+    void port_box_takes_digits_only();
     void settings_written_in_order_even_when_connection_fails();
     void unusable_port_fails_like_refused_connection_data();
     void unusable_port_fails_like_refused_connection();
@@ -49,8 +71,13 @@ void TestFrmSockConnect::connect_checks_data()
                                        << "  " << QStringList{CHANNEL_MESSAGE} << "";
     QTest::newRow("channel naming two channels") << "me"
                                                  << "a,#b" << QStringList{CHANNEL_MESSAGE} << "";
-    QTest::newRow("leading space kept") << " me"
-                                        << "free" << QStringList{} << "NICK  me\r\n";
+    QTest::newRow("leading space refused") << " me"
+                                           << "free" << QStringList{NICK_RULE_MESSAGE} << "";
+    QTest::newRow("Japanese refused before the server can")
+        << "たろう"
+        << "free" << QStringList{NICK_RULE_MESSAGE} << "";
+    QTest::newRow("specials and digits taken") << "[me]_2"
+                                               << "free" << QStringList{} << "NICK [me]_2\r\n";
 }
 
 void TestFrmSockConnect::connect_checks()
@@ -84,6 +111,127 @@ void TestFrmSockConnect::nickname_with_line_break_from_settings_refused()
     QCOMPARE(rig.sock->warnings, QStringList{NICK_MESSAGE});
     QCOMPARE(rig.socket.connects(), 0);
     QVERIFY(rig.socket.sent().isEmpty());
+}
+
+void TestFrmSockConnect::pasted_line_breaks_never_reach_the_file_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor_after");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("server: a section header after LF")
+        << "txtServer"
+        << "" << 0 << "irc.example.net\n[x]"
+        << "irc.example.net[x]" << 18 << "SERVER=irc.example.net[x]";
+    QTest::newRow("server: trailing CR LF") << "txtServer"
+                                            << "" << 0 << "irc.example.net\r\n"
+                                            << "irc.example.net" << 15 << "SERVER=irc.example.net";
+    QTest::newRow("port: trailing LF") << "txtPort"
+                                       << "" << 0 << "6697\n"
+                                       << "6697" << 4 << "PORT=6697";
+    QTest::newRow("nickname: into the middle") << "txtNick"
+                                               << "mo" << 1 << "\na\r\n"
+                                               << "mao" << 2 << "NICK=mao";
+    QTest::newRow("channel word: lone CR") << "txtChannel"
+                                           << "" << 0 << "free\r"
+                                           << "free" << 4 << "CHANNEL=free";
+}
+
+// Dropped as pasted, so that what the box shows is what is stored and sent.
+void TestFrmSockConnect::pasted_line_breaks_never_reach_the_file()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, cursor_after);
+    QFETCH(QString, stored);
+    SockRig rig;
+    rig.sock->txtNick->setText("me");
+    rig.sock->show();
+    const QHash<QString, QLineEdit*> boxes{{"txtServer", rig.sock->txtServer},
+                                           {"txtPort", rig.sock->txtPort},
+                                           {"txtNick", rig.sock->txtNick},
+                                           {"txtChannel", rig.sock->txtChannel}};
+    QLineEdit* target = boxes.value(box);
+    target->setText(before);
+    target->setCursorPosition(cursor);
+
+    paste_into(target, pasted);
+    QCOMPARE(target->text(), after);
+    QCOMPARE(target->cursorPosition(), cursor_after);
+    rig.sock->Command1->click();
+
+    const QStringList lines = rig.settings_lines();
+    QVERIFY2(lines.contains(stored), qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.filter(QRegularExpression("^\\[")), QStringList{"[settei]"});
+}
+
+void TestFrmSockConnect::port_box_takes_digits_only_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("port");
+    // After the SSL/TLS switch is ticked.
+    QTest::addColumn<QString>("tls_port");
+
+    QTest::newRow("digits") << "6667"
+                            << ""
+                            << "6667"
+                            << "6697";
+    QTest::newRow("letters do nothing") << "6a6b6c7"
+                                        << ""
+                                        << "6667"
+                                        << "6697";
+    QTest::newRow("blank and signs do nothing") << " -+7000"
+                                                << ""
+                                                << "7000"
+                                                << "7000";
+    QTest::newRow("a digit past 65535 does nothing") << "65536"
+                                                     << ""
+                                                     << "6553"
+                                                     << "6553";
+    QTest::newRow("65535 is taken") << "65535"
+                                    << ""
+                                    << "65535"
+                                    << "65535";
+    QTest::newRow("pasted with a line break") << ""
+                                              << "6667\r\n"
+                                              << "6667"
+                                              << "6697";
+    QTest::newRow("pasted full-width digits do nothing") << ""
+                                                         << "６６６７"
+                                                         << ""
+                                                         << "";
+    QTest::newRow("pasted host and port do nothing") << ""
+                                                     << "irc.example.net:6697"
+                                                     << ""
+                                                     << "";
+}
+
+// Typed into the emptied box; the switch still turns the usual port into the TLS one.
+void TestFrmSockConnect::port_box_takes_digits_only()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, port);
+    QFETCH(QString, tls_port);
+    SockRig rig;
+    rig.sock->show();
+    rig.sock->txtPort->clear();
+    rig.sock->txtPort->setFocus();
+    QTest::keyClicks(rig.sock->txtPort, typed);
+    if (!pasted.isEmpty())
+        paste_into(rig.sock->txtPort, pasted);
+    QCOMPARE(rig.sock->txtPort->text(), port);
+
+    QTest::mouseClick(rig.sock->chkTLS, Qt::LeftButton);
+    QCOMPARE(rig.sock->txtPort->text(), tls_port);
 }
 
 void TestFrmSockConnect::settings_written_in_order_even_when_connection_fails()
@@ -242,6 +390,27 @@ void TestFrmSockConnect::esc_gives_up_connecting()
     QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
     QVERIFY(rig.sock->isVisible());
     QCOMPARE(rig.journal, QStringList{"socket close"});
+}
+
+// Enter pressed in the question out of habit: Cancel is the default, the lines are kept.
+void TestFrmSockConnect::enter_in_the_quit_question_keeps_the_lines()
+{
+    SockRig rig;
+    rig.sock->show();
+    for (int i = 0; i < 3; ++i)
+        rig.session->capture().erase();
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    rig.sock->close();
+
+    QVERIFY(asked.startsWith("終了してもよろしいですか？"));
+    QVERIFY(rig.sock->isVisible());
+    QCOMPARE(rig.session->queued_lines(), 3);
 }
 
 // The lines of a lost connection still wait in the queue: closing asks first and says how many.
