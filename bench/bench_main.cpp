@@ -80,6 +80,8 @@ int main(int argc, char** argv)
         reception_figures(summary);
     if (chosen("memory"))
         memory_figures(summary);
+    if (chosen("attack"))
+        attack_figures(summary);
     if (chosen("pacing"))
         pacing_figures(summary);
     if (chosen("desktop"))

@@ -27,6 +27,7 @@ void scroll_window_figures(Summary& summary);
 void names_figures(const Timings& ms, Summary& summary);
 void reception_figures(Summary& summary);
 void memory_figures(Summary& summary);
+void attack_figures(Summary& summary);
 void pacing_figures(Summary& summary);
 void desktop_figures(Summary& summary);
 void network_figures(Summary& summary);
