@@ -1,9 +1,11 @@
 #include "ini_file.h"
 
 #include "cp932.h"
+#include "memory_budget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -27,16 +29,27 @@ struct Place
     qsizetype end = -1; // just after the section's last non-blank line
 };
 
+// An ordinary file within the cap: a link to a device or a huge file is never read whole.
+bool is_usable(const QFileInfo& info)
+{
+    return info.isFile() && info.size() <= memory_budget::SETTINGS_FILE;
+}
+
 // The file's lines without their line ends: empty when there is no file, none when it
-// exists but cannot be read (so that a write never replaces what it could not see).
+// exists but cannot be read or is refused (so that a write never replaces what it could not
+// see).
 std::optional<QByteArrayList> read_lines(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return QByteArrayList{};
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!is_usable(info) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    // The file may have grown since it was looked at.
+    QByteArray bytes = file.read(memory_budget::SETTINGS_FILE + 1);
+    if (bytes.size() > memory_budget::SETTINGS_FILE)
+        return std::nullopt;
     if (bytes.startsWith(UTF8_MARK))
         bytes.remove(0, UTF8_MARK.size());
     QByteArrayList lines = bytes.split('\n');
@@ -166,20 +179,37 @@ QString IniFile::ini_read(const QString& key, const QString& default_value) cons
 
 void IniFile::ini_write(const QString& key, const QString& value) const
 {
+    ini_write_all({{key, value}});
+}
+
+void IniFile::ini_write_all(const QList<std::pair<QString, QString>>& values) const
+{
     std::optional<QByteArrayList> lines = read_lines(m_path);
     if (!lines)
         return;
+    for (const auto& [key, value] : values)
+        put(*lines, key, value);
+    save_lines(m_path, *lines);
+}
+
+void IniFile::put(QByteArrayList& lines, const QString& key, const QString& value) const
+{
     const QString stored_key = on_one_line(key);
-    const Place place = locate(*lines, m_section, stored_key);
+    const Place place = locate(lines, m_section, stored_key);
     const QByteArray escaped = cp932::encode(on_one_line(value));
     if (place.key >= 0) {
-        QByteArray& line = (*lines)[place.key];
+        QByteArray& line = lines[place.key];
         line = line.left(line.indexOf('=')).trimmed() + '=' + escaped;
     } else if (place.header >= 0) {
-        lines->insert(place.end, cp932::encode(stored_key) + '=' + escaped);
+        lines.insert(place.end, cp932::encode(stored_key) + '=' + escaped);
     } else {
-        lines->append('[' + cp932::encode(m_section) + ']');
-        lines->append(cp932::encode(stored_key) + '=' + escaped);
+        lines.append('[' + cp932::encode(m_section) + ']');
+        lines.append(cp932::encode(stored_key) + '=' + escaped);
     }
-    save_lines(m_path, *lines);
+}
+
+bool IniFile::refused() const
+{
+    const QFileInfo info(m_path);
+    return info.exists() && !is_usable(info);
 }

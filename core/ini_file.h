@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArrayList>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The settings file "settei.ini" in one folder, section "settei", read and written the
 // way Windows profile functions do (code page 932, CR LF lines, keys without case). A UTF-8
@@ -20,8 +24,15 @@ public:
     // Stores value under key; a failed write is ignored. A line break in either (CR LF, CR or
     // LF) is stored as one TAB, which reads back as CR LF: no caller can add a line.
     void ini_write(const QString& key, const QString& value) const;
+    // Stores every value under its key with one read and one write of the file.
+    void ini_write_all(const QList<std::pair<QString, QString>>& values) const;
+    // The file is there but no ordinary file or larger than any settings file: it is neither
+    // read nor written, and the defaults are used.
+    bool refused() const;
 
 private:
+    void put(QByteArrayList& lines, const QString& key, const QString& value) const;
+
     QString m_path;
     QString m_section;
 };

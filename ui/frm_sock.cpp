@@ -33,6 +33,8 @@ const QString CAPTION = QStringLiteral("テクリチャット接続画面");
 const QString VERSION_WORD = QStringLiteral("　バージョン");
 const QString VERSION = QStringLiteral(TEKURICHAT_VERSION);
 const QString DEFAULT_SERVER = QStringLiteral("localhost");
+const QString SETTINGS_REFUSED = QStringLiteral(
+    "設定ファイルが大きすぎるか、ふつうのファイルではないので、読まずに初期値で始めます: ");
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -199,6 +201,8 @@ void frmSock::Form_Load()
     chkTLS->setChecked(connect_input::save_setting(settings.ini_read(QStringLiteral("TLS"), "0")));
     cmbBetween->setCurrentText(
         connect_input::between_setting(settings.ini_read(QStringLiteral("BETWEEN"), "6")));
+    if (settings.refused())
+        append_log(SETTINGS_REFUSED + settings.path());
 }
 
 void frmSock::Command1_Click()
@@ -227,16 +231,16 @@ ConnectRequest frmSock::request() const
 
 void frmSock::write_settings()
 {
-    IniFile& settings = m_session.settings();
-    settings.ini_write(QStringLiteral("SERVER"), txtServer->text());
-    settings.ini_write(QStringLiteral("PORT"), txtPort->text());
-    settings.ini_write(QStringLiteral("NICK"), txtNick->text());
-    settings.ini_write(QStringLiteral("CHANNEL"), txtChannel->text());
-    settings.ini_write(QStringLiteral("SAVE"),
-                       chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    settings.ini_write(QStringLiteral("BETWEEN"), cmbBetween->currentText());
-    settings.ini_write(QStringLiteral("TLS"),
-                       chkTLS->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const auto flag = [](const QCheckBox* box) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    m_session.settings().ini_write_all({{QStringLiteral("SERVER"), txtServer->text()},
+                                        {QStringLiteral("PORT"), txtPort->text()},
+                                        {QStringLiteral("NICK"), txtNick->text()},
+                                        {QStringLiteral("CHANNEL"), txtChannel->text()},
+                                        {QStringLiteral("SAVE"), flag(chkSave)},
+                                        {QStringLiteral("BETWEEN"), cmbBetween->currentText()},
+                                        {QStringLiteral("TLS"), flag(chkTLS)}});
 }
 
 std::unique_ptr<QMessageBox> frmSock::make_warning_box(const QString& text)

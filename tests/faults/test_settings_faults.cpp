@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,13 +46,15 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
-QByteArray huge_preamble()
+// Another section's lines before the tail, up to size bytes in all.
+QByteArray padded_to(qsizetype size, const QByteArray& tail)
 {
-    QByteArray line = "[other]\r\n" + QByteArray(1000, 'x') + "=" + QByteArray(1000, 'y') + "\r\n";
-    QByteArray bytes;
-    while (bytes.size() < 16 * MEGABYTE)
+    QByteArray bytes = "[other]\r\n";
+    const QByteArray line = QByteArray(100, 'x') + "=" + QByteArray(97, 'y') + "\r\n";
+    while (bytes.size() + line.size() + tail.size() <= size)
         bytes += line;
-    return bytes;
+    bytes += QByteArray(size - bytes.size() - tail.size() - 2, 'z') + "\r\n";
+    return bytes + tail;
 }
 
 } // namespace
@@ -62,6 +67,9 @@ private slots:
     void reads_safe_values_data();
     void reads_safe_values();
     void settings_file_is_a_folder();
+    void oversized_or_special_file_is_refused_data();
+    void oversized_or_special_file_is_refused();
+    void many_values_written_at_once_as_one_by_one();
 };
 
 void TestSettingsFaults::reads_safe_values_data()
@@ -75,11 +83,11 @@ void TestSettingsFaults::reads_safe_values_data()
         << QStringList{"localhost", "6667", "alice", "free", "0", "6"};
     QTest::newRow("SAVE and BETWEEN as binary bytes")
         << QByteArray("[settei]\r\nSAVE=\x01\xff\r\nBETWEEN=\x82\xa0\r\n") << defaults;
-    QTest::newRow("16 MB of another section before the settings")
-        << huge_preamble() + "[settei]\r\nPORT=7000\r\nBETWEEN=3\r\n"
+    QTest::newRow("almost a megabyte in all, the settings last")
+        << padded_to(MEGABYTE - 1024, "[settei]\r\nPORT=7000\r\nBETWEEN=3\r\n")
         << QStringList{"localhost", "7000", "", "free", "0", "3"};
-    QTest::newRow("a value of 8 MB is cut to the reader's limit")
-        << "[settei]\r\nSERVER=" + QByteArray(8 * MEGABYTE, 's') + "\r\n"
+    QTest::newRow("a value past the reader's limit is cut")
+        << "[settei]\r\nSERVER=" + QByteArray(4 * VALUE_LIMIT, 's') + "\r\n"
         << QStringList{QString(VALUE_LIMIT, u's'), "6667", "", "free", "0", "6"};
     QTest::newRow("saved as UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF[settei]\r\nSERVER=irc.example.net\r\nPORT=7000\r\n")
@@ -116,6 +124,69 @@ void TestSettingsFaults::settings_file_is_a_folder()
     ini.ini_write(QStringLiteral("NICK"), QStringLiteral("alice"));
     QCOMPARE(as_window_reads(ini), DEFAULTS);
     QVERIFY(QFileInfo(folder.filePath("settei.ini")).isDir());
+}
+
+void TestSettingsFaults::oversized_or_special_file_is_refused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("one byte past a megabyte") << "big";
+    QTest::newRow("16 MB of another section before the settings") << "huge";
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a named pipe nobody writes") << "pipe";
+}
+
+// Such a file is never read whole or replaced: the defaults are used and it stays as it was.
+void TestSettingsFaults::oversized_or_special_file_is_refused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("settei.ini");
+    const QByteArray settings = "[settei]\r\nPORT=7000\r\n";
+    if (kind == u"zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == u"pipe") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        QFile file(path);
+        const QByteArray content =
+            kind == u"big" ? padded_to(MEGABYTE + 1, settings) : padded_to(16 * MEGABYTE, settings);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const QFileInfo before(path);
+    const IniFile ini(folder.path());
+
+    QVERIFY(ini.refused());
+    QCOMPARE(as_window_reads(ini), DEFAULTS);
+    ini.ini_write_all({{QStringLiteral("NICK"), QStringLiteral("alice")}});
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+}
+
+// The connect button writes every box at once: one read and one write of the file, the same
+// file as writing the values one by one.
+void TestSettingsFaults::many_values_written_at_once_as_one_by_one()
+{
+    const QByteArray start =
+        "; kept\r\n[other]\r\nA=1\r\n[SETTEI]\r\nnick=old\r\n\r\n[x]\r\nB=2\r\n";
+    QTemporaryDir one_by_one;
+    QTemporaryDir at_once;
+    QList<std::pair<QString, QString>> values;
+    for (qsizetype i = 0; i < KEYS.size(); ++i)
+        values.append({KEYS[i], WRITTEN[i]});
+    for (const QTemporaryDir* folder : {&one_by_one, &at_once}) {
+        QFile file(folder->filePath("settei.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(start) == start.size());
+    }
+    for (const auto& [key, value] : values)
+        IniFile(one_by_one.path()).ini_write(key, value);
+    IniFile(at_once.path()).ini_write_all(values);
+
+    QFile a(one_by_one.filePath("settei.ini"));
+    QFile b(at_once.filePath("settei.ini"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFaults)

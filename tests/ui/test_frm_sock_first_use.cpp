@@ -1,6 +1,7 @@
 #include "sock_rig.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -17,6 +18,7 @@ private slots:
     void typing_starts_in_the_first_empty_box();
     void welcome_shows_in_the_log_data();
     void welcome_shows_in_the_log();
+    void refused_settings_file_is_told_and_left_alone();
 };
 
 void TestFrmSockFirstUse::typing_starts_in_the_first_empty_box_data()
@@ -91,6 +93,25 @@ void TestFrmSockFirstUse::welcome_shows_in_the_log()
                                "srv 375 me  - srv message of the day", "srv 372 me  - " + shown,
                                "srv 376 me  End of MOTD command"};
     QCOMPARE(log, expected);
+}
+
+// A settings file larger than any the program writes is neither read nor replaced.
+void TestFrmSockFirstUse::refused_settings_file_is_told_and_left_alone()
+{
+    const QByteArray settings =
+        "[settei]\r\nNICK=ann\r\n" + QByteArray(2 * 1024 * 1024, ';') + "\r\n";
+    SockRig rig(settings);
+    QCOMPARE(rig.sock->txtNick->text(), QString());
+    const QString log = rig.sock->Text1->toPlainText();
+    QVERIFY2(log.startsWith(QStringLiteral("設定ファイルが大きすぎるか")) &&
+                 log.endsWith(rig.settings_path()),
+             qPrintable(log));
+    rig.sock->txtNick->setText(QStringLiteral("bob"));
+    rig.sock->show();
+    rig.sock->Command1->click();
+    QFile file(rig.settings_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), settings);
 }
 
 QTEST_MAIN(TestFrmSockFirstUse)
