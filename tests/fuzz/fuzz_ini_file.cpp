@@ -6,13 +6,17 @@
 
 #include "cp932.h"
 #include "ini_file.h"
+#include "memory_budget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-const QStringList KEYS = {"SERVER", "PORT", "NICK", "CHANNEL", "SAVE", "BETWEEN"};
+const QStringList KEYS = {"SERVER", "PORT", "NICK", "CHANNEL", "SAVE", "BETWEEN", "TLS"};
+// Trusted certificates are kept by server and port, the key holding what the user typed.
+const QString TRUSTED_KEY = QStringLiteral("irc.example.net:6697");
+const QString FINGERPRINT = QStringLiteral("AB:CD:EF:01");
 // What the reader's buffer can hold.
 constexpr qsizetype VALUE_LIMIT = 259;
 
@@ -42,11 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
 
     const IniFile ini(folder.path());
+    const IniFile trusted = ini.with_section(QStringLiteral("trusted"));
     for (const QString& key : KEYS)
         check_read(ini, key);
+    check_read(trusted, TRUSTED_KEY);
+    // A file past the cap is never read or replaced.
+    const bool refused = qsizetype(size) > memory_budget::SETTINGS_FILE;
+    FUZZ_CHECK(ini.refused() == refused);
+    QList<std::pair<QString, QString>> values;
     for (const QString& key : KEYS)
-        ini.ini_write(key, key.toLower() + QStringLiteral(" 値"));
-    for (const QString& key : KEYS)
-        FUZZ_CHECK(ini.ini_read(key, QString()) == key.toLower() + QStringLiteral(" 値"));
+        values.append({key, key.toLower() + QStringLiteral(" 値")});
+    ini.ini_write_all(values);
+    trusted.ini_write(TRUSTED_KEY, FINGERPRINT);
+    for (const auto& [key, value] : values)
+        FUZZ_CHECK(ini.ini_read(key, QString()) == (refused ? QString() : value));
+    FUZZ_CHECK(trusted.ini_read(TRUSTED_KEY, QString()) == (refused ? QString() : FINGERPRINT));
     return 0;
 }

@@ -7,8 +7,9 @@
 // Input: event bytes. An event byte e: bits 0-2 the kind, the rest its argument a. Kinds:
 // 0 a line of the next (a + 1) bytes (CR and LF taken out), 1 a line from a table of
 // registration and channel replies (a picks it), 2 a tick, 3 the clock moves on a seconds,
-// 4 the server closes, 5 a socket error, 6 the connection attempt succeeds, 7 the connect
-// button (when the inputs are enabled) or the disconnect command.
+// 4 the server closes, 5 a socket error, 6 the connection attempt succeeds (a even) or the
+// server shows a certificate (a odd; bit 1 of a: with a problem the system found), 7 the
+// connect button (when the inputs are enabled) or the disconnect command.
 
 #include "fuzz_target.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-const std::array<QByteArray, 16> REPLIES{
+const std::array<QByteArray, 24> REPLIES{
     ":srv 001 me :Welcome",
     ":srv 376 me :End of MOTD command",
     ":srv 422 me :MOTD File is missing",
@@ -37,6 +38,14 @@ const std::array<QByteArray, 16> REPLIES{
     ":bob!b@h PRIVMSG #tekuri_free :!DRAW",
     ":bob!b@h QUIT :gone",
     ":srv 451 me :You have not registered",
+    "PING 12345",
+    ":srv 432 * me- :Erroneous nickname",
+    ":srv 465 me :You are banned from this server",
+    ":bob!b@h NICK :robert",
+    ":srv 477 me #tekuri_free :You need a registered nick",
+    ":srv 409 me :No origin specified",
+    ":srv 471 me #tekuri_free :Cannot join channel (+l)",
+    "ERROR :Closing Link: me (Excess Flood)",
 };
 
 bool allowed_move(Stage before, Stage after)
@@ -81,11 +90,8 @@ public:
             m_live = m_pending = false;
             break;
         case 6:
-            if (m_pending) {
-                m_rig.socket.accept();
-                m_pending = false;
-                m_live = true;
-            }
+            if (m_pending)
+                connection_made(a);
             break;
         default:
             connect_pressed = press_connect();
@@ -114,6 +120,21 @@ private:
         QByteArray bytes(reinterpret_cast<const char*>(data), available);
         data += available;
         return bytes.replace('\r', ' ').replace('\n', ' ');
+    }
+
+    // Without anyone to ask, a certificate the system does not vouch for is refused.
+    void connection_made(int a)
+    {
+        m_pending = false;
+        if (a % 2 == 0) {
+            m_rig.socket.accept();
+            m_live = true;
+            return;
+        }
+        const QStringList problems =
+            a & 2 ? QStringList{QStringLiteral("自己署名の証明書です。")} : QStringList{};
+        m_rig.socket.show_certificate(problems, QStringLiteral("AB:%1").arg(a, 2, 16, u'0'));
+        m_live = m_rig.socket.is_open();
     }
 
     void line(const QByteArray& text)
