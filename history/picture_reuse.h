@@ -5,9 +5,11 @@
 
 namespace history {
 
-// Regroups a stored picture string into payloads of whole chunks, each under 400 characters
-// and within the payload budget, except a longer chunk, which goes alone; blank payloads are
-// left out.
+// Regroups a stored picture string into payloads that receivers, filing each as a piece,
+// replay as the stored string replays: whole pieces joined in order, each payload under 400
+// characters and within the budget, except a longer piece that fits, which goes alone; a piece
+// longer than the budget is cut to fit. A piece whose last step reads into its separator ends
+// its payload. Payloads receivers would not file are left out.
 QStringList regroup_picture(const QString& stored, int budget);
 
 } // namespace history

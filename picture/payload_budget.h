@@ -33,4 +33,25 @@ bool move_cuts(qsizetype buffer_size, int budget);
 // point, so replaying the joined payloads draws the same pixels.
 QStringList split_payloads(const QString& data, int budget);
 
+// What the replay reads in one step: a header with its first point, or a point or character.
+constexpr int HEADER_STEP = 7;
+constexpr int GROUP_STEP = 4;
+
+// A stretch of a stored piece the replay reads in one go: a header with the points or characters
+// after it, or those it goes on with where the step before the piece read into it.
+struct Stretch
+{
+    QString text;
+    // "_", colour, width and the point before the stretch's points (its header's, if it has
+    // one): the header a payload starts with to go on with the stroke. Empty in a text stamp and
+    // before any header, where no header can go on.
+    QString resume;
+};
+
+// Cuts a stored piece longer than the budget into payloads within it that replay, each filed
+// as a piece, as the piece does: first the characters of it the step before read, then its
+// stretches, split as segments are. A text stamp cannot go on after a header, so its characters
+// past the budget are left out; a step cut short at the piece's end stays last.
+QStringList split_stretches(const QString& carried, const QList<Stretch>& stretches, int budget);
+
 } // namespace picture

@@ -20,6 +20,21 @@ constexpr int HEADER = 7;
 constexpr int STAMP = 100;
 constexpr int POINT = 4;
 
+// Point k of a test stroke, unlike its neighbours.
+QString point(int k)
+{
+    return QString::asprintf("%02X%02X", k, k + 1);
+}
+
+// Points from .. to of a test stroke.
+QString points(int from, int to)
+{
+    QString text;
+    for (int k = from; k <= to; ++k)
+        text += point(k);
+    return text;
+}
+
 bool sends_first(Cut cut, int buffer, int segment, int budget)
 {
     switch (cut) {
@@ -44,6 +59,8 @@ class TestPayloadBudget : public QObject
 private slots:
     void buffer_sent_first_data();
     void buffer_sent_first();
+    void stored_stretches_cut_data();
+    void stored_stretches_cut();
 };
 
 void TestPayloadBudget::buffer_sent_first_data()
@@ -113,6 +130,55 @@ void TestPayloadBudget::buffer_sent_first()
     QFETCH(bool, expected);
 
     QCOMPARE(sends_first(cut, buffer, segment, budget), expected);
+}
+
+// At the least budget, where every payload holds a header and 25 points or characters.
+void TestPayloadBudget::stored_stretches_cut_data()
+{
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("resumes");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString head = "_12" + point(0);
+    const QString stamp_head = QStringLiteral("_300A0B");
+    const QString character = QStringLiteral("82A0");
+    using S = QStringList;
+
+    QTest::newRow("a stroke past the budget goes on from its last point")
+        << QString() << S{head + points(1, 30)} << S{head}
+        << S{head + points(1, 25), "_12" + point(25) + points(26, 30)};
+    QTest::newRow("a stretch that fits alone moves to the next payload whole")
+        << QString() << S{head + points(1, 13), "_13" + point(0) + points(1, 13)} << S{head, ""}
+        << S{head + points(1, 13), "_13" + point(0) + points(1, 13)};
+    QTest::newRow("the characters the step before read come first")
+        << QStringLiteral("_1") << S{points(1, 30)} << S{head}
+        << S{"_1" + points(1, 26), "_12" + point(26) + points(27, 30)};
+    QTest::newRow("a point cut short past a full payload goes on behind a repeated header")
+        << QString() << S{head + points(1, 25) + "12"} << S{head}
+        << S{head + points(1, 25), "_12" + point(25) + "12"};
+    QTest::newRow("a stamp past the budget keeps the characters that fit")
+        << QString() << S{stamp_head + character.repeated(30)} << S{""}
+        << S{stamp_head + character.repeated(25)};
+    QTest::newRow("a stamp cut short at the end keeps its short step")
+        << QString() << S{stamp_head + character.repeated(30) + "82"} << S{""}
+        << S{stamp_head + character.repeated(24) + "82"};
+    QTest::newRow("a stamp read on into keeps what fits after the carried characters")
+        << QStringLiteral("_30") << S{character.repeated(40)} << S{""}
+        << S{"_30" + character.repeated(26)};
+}
+
+void TestPayloadBudget::stored_stretches_cut()
+{
+    QFETCH(QString, carried);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, resumes);
+    QFETCH(QStringList, expected);
+
+    QList<picture::Stretch> stretches;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        stretches.append({texts.at(i), resumes.at(i)});
+    QCOMPARE(picture::split_stretches(carried, stretches, MIN_PAYLOAD), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPayloadBudget)
