@@ -46,15 +46,6 @@ Outcome run_attack(const char* attack)
     return outcome;
 }
 
-const char* missed(bool met, const char* goal)
-{
-    static char note[64];
-    if (met)
-        return "";
-    std::snprintf(note, sizeof note, "  (goal %s missed)", goal);
-    return note;
-}
-
 } // namespace
 
 void attack_figures(Summary& summary)
@@ -72,7 +63,7 @@ void attack_figures(Summary& summary)
         summary.add("attack rss growth max: failed, see above");
         return;
     }
-    summary.add("attack rss growth max: %.1f MiB%s", mib, missed(mib <= GOAL_MIB, "<= 64 MiB"));
+    summary.add("attack rss growth max: %.1f MiB%s", mib, goal_note(mib <= GOAL_MIB, "<= 64 MiB"));
     summary.add("attack pong delay max: %.0f ms%s", pong_ms,
-                missed(pong_ms <= GOAL_PONG_MS, "<= 500 ms"));
+                goal_note(pong_ms <= GOAL_PONG_MS, "<= 500 ms"));
 }

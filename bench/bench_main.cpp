@@ -48,6 +48,15 @@ void Summary::add(const char* format, ...)
     m_lines.emplace_back(line);
 }
 
+const char* goal_note(bool met, const char* goal)
+{
+    static char note[64];
+    if (met)
+        return "";
+    std::snprintf(note, sizeof note, "  (goal %s missed)", goal);
+    return note;
+}
+
 void Summary::print() const
 {
     for (const std::string& line : m_lines)

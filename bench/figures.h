@@ -20,6 +20,9 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// "  (goal <goal> missed)" when not met, else nothing; the text lasts until the next call.
+const char* goal_note(bool met, const char* goal);
+
 // Each adds its figures to the summary; details go to standard output as they come.
 void replay_figures(const Timings& ms, Summary& summary);
 void scroll_figures(const Timings& ms, Summary& summary);

@@ -147,15 +147,6 @@ double bound_seconds(const QByteArray& bytes, qint64 line_count, bool decode)
     return read ? seconds : -1;
 }
 
-const char* goal_note(bool met, const char* goal)
-{
-    static char note[64];
-    if (met)
-        return "";
-    std::snprintf(note, sizeof note, "  (goal %s missed)", goal);
-    return note;
-}
-
 // The least CPU seconds of each over the rounds, negative when a run failed.
 struct Measured
 {
