@@ -26,7 +26,8 @@ public:
     // Converts text to code page 932 and queues it; sendComplete() follows once it is
     // written. On a closed or failed connection returns the failure's description.
     virtual std::optional<QString> SendData(const QString& text) = 0;
-    // All bytes received and not yet taken.
+    // Bytes received and not yet taken, as many as one read of the socket holds: a caller
+    // takes more only when it has room, and TCP holds the server back meanwhile.
     virtual QByteArray GetData() = 0;
     // Drops the connection; harmless when closed; no events follow.
     virtual void Close() = 0;

@@ -53,6 +53,11 @@ QByteArray LineSplitter::skip_dropped(const QByteArray& bytes)
     return {};
 }
 
+bool LineSplitter::has_room() const
+{
+    return m_bytes.size() - m_next + memory_budget::SOCKET_READ_BUFFER <= MAX_UNTAKEN;
+}
+
 std::optional<QString> LineSplitter::take_line()
 {
     while (m_next < m_unfinished) {

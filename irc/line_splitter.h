@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memory_budget.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,12 +10,21 @@
 // Cuts the byte stream of one connection into its CR LF terminated lines. TCP delivers
 // bytes, not lines, so the bytes after the last CR LF wait for the next read. Received lines
 // wait as bytes and are decoded one at a time as they are taken: a burst the client cannot
-// keep up with costs its own size, not twice that as text.
+// keep up with costs its own size, not twice that as text, and is held only up to a cap: the
+// rest waits in the socket, and behind it in TCP, until lines are handled.
 class LineSplitter
 {
 public:
     // The longest line kept; a longer one is dropped whole.
     static constexpr qsizetype MAX_LINE_BYTES = 64 * 1024;
+    // The most received bytes not yet taken as lines, for a reader that feeds a read of at most
+    // memory_budget::SOCKET_READ_BUFFER bytes only while has_room().
+    static constexpr qsizetype MAX_UNTAKEN = memory_budget::RECEIVED_UNHANDLED;
+    // An unfinished line alone never stops the reading, or its end would never come.
+    static_assert(MAX_LINE_BYTES + 1 + memory_budget::SOCKET_READ_BUFFER <= MAX_UNTAKEN);
+
+    // Whether another socket read fits under MAX_UNTAKEN.
+    bool has_room() const;
 
     // Adds received bytes behind the lines still waiting.
     void feed(const QByteArray& bytes);

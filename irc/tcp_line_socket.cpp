@@ -2,9 +2,12 @@
 
 #include "certificate_report.h"
 #include "cp932.h"
+#include "memory_budget.h"
 
 #include <QMetaObject>
 #include <QSslConfiguration>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,7 @@ QString cause(QAbstractSocket::SocketError socket_error, const QString& system_t
 
 TcpLineSocket::TcpLineSocket(QObject* parent) : LineSocket(parent)
 {
+    m_plain.setReadBufferSize(memory_budget::SOCKET_READ_BUFFER);
     watch(m_plain);
     connect(&m_plain, &QTcpSocket::connected, this, &LineSocket::connected);
     connect(&m_plain, &QTcpSocket::bytesWritten, this, &TcpLineSocket::on_bytes_written);
@@ -54,6 +58,9 @@ QSslSocket& TcpLineSocket::tls()
     if (m_tls)
         return *m_tls;
     m_tls = std::make_unique<QSslSocket>();
+    // Bounds the encrypted bytes and the decrypted ones alike, the certificate trusted or not:
+    // once they are full the socket reads no more.
+    m_tls->setReadBufferSize(memory_budget::SOCKET_READ_BUFFER);
     watch(*m_tls);
     // An encrypted connection is the client's only once its certificate is trusted.
     connect(m_tls.get(), &QSslSocket::encrypted, this, &TcpLineSocket::on_encrypted);
@@ -152,7 +159,8 @@ QByteArray TcpLineSocket::GetData()
     // A socket the server closed has nothing left to read.
     if (m_awaiting_trust || !m_socket->isReadable())
         return {};
-    return m_socket->readAll();
+    return m_socket->read(
+        std::min(m_socket->bytesAvailable(), qint64(memory_budget::SOCKET_READ_BUFFER)));
 }
 
 void TcpLineSocket::Close()
@@ -162,12 +170,19 @@ void TcpLineSocket::Close()
     m_socket->abort();
 }
 
+// Told once the TLS socket is through with the handshake and has sent its last message: the
+// user may take long to answer, and meanwhile the server waits for that message.
 void TcpLineSocket::on_encrypted()
 {
-    if (!m_active)
-        return;
-    emit certificateReceived(certificate_report::problems(m_tls->sslHandshakeErrors()),
-                             certificate_report::fingerprint(m_tls->peerCertificate()));
+    if (m_active)
+        later([this] { show_certificate(); });
+}
+
+void TcpLineSocket::show_certificate()
+{
+    if (m_active && m_awaiting_trust)
+        emit certificateReceived(certificate_report::problems(m_tls->sslHandshakeErrors()),
+                                 certificate_report::fingerprint(m_tls->peerCertificate()));
 }
 
 void TcpLineSocket::on_ready_read()
@@ -214,12 +229,18 @@ void TcpLineSocket::on_error(QAbstractSocket::SocketError socket_error)
 void TcpLineSocket::fail_later(QAbstractSocket::SocketError socket_error,
                                const QString& description)
 {
+    later([this, socket_error, description] { emit error(int(socket_error), description); });
+}
+
+// An action of an older attempt stays undone.
+void TcpLineSocket::later(const std::function<void()>& action)
+{
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
         this,
-        [this, generation, socket_error, description] {
+        [this, generation, action] {
             if (generation == m_generation)
-                emit error(int(socket_error), description);
+                action();
         },
         Qt::QueuedConnection);
 }

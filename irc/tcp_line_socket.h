@@ -7,10 +7,13 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 
 // The client's one connection, plain over a QTcpSocket or encrypted over a QSslSocket, both
-// kept for the whole run once made.
+// kept for the whole run once made. Each socket reads ahead at most
+// memory_budget::SOCKET_READ_BUFFER bytes (the TLS one as much again, decrypted): beyond that
+// TCP holds the server back until the client takes them.
 class TcpLineSocket : public LineSocket
 {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
     void TrustCertificate() override;
     // Writes the text in code page 932; sendComplete() follows once all of it is written.
     std::optional<QString> SendData(const QString& text) override;
-    // Takes all bytes received so far.
+    // Takes the bytes received so far, at most memory_budget::SOCKET_READ_BUFFER of them: the
+    // taker decides how much it holds, and the rest waits in the socket.
     QByteArray GetData() override;
     // Aborts the connection; silent until the next Connect().
     void Close() override;
@@ -41,11 +45,14 @@ private:
     QSslSocket& tls();
     bool start(const QString& remote_host, int remote_port, QTcpSocket& socket);
     void on_encrypted();
+    void show_certificate();
     void on_ready_read();
     void on_disconnected();
     void on_bytes_written();
     void on_error(QAbstractSocket::SocketError socket_error);
     void fail_later(QAbstractSocket::SocketError socket_error, const QString& description);
+    // Runs action once the event being handled is done, unless Connect() or Close() came first.
+    void later(const std::function<void()>& action);
     qint64 bytes_unsent() const;
     void stop();
 

@@ -53,6 +53,8 @@ private slots:
     void dropping_keeps_the_unfinished_line();
     void reset_forgets_the_unfinished_line_data();
     void reset_forgets_the_unfinished_line();
+    void room_for_another_read_data();
+    void room_for_another_read();
 };
 
 void TestLineSplitter::splits_lines_data()
@@ -159,6 +161,43 @@ void TestLineSplitter::reset_forgets_the_unfinished_line()
     splitter.reset();
     splitter.feed("\nPING :new\r\n");
     QCOMPARE(take_all(splitter), QStringList{"\nPING :new"});
+}
+
+void TestLineSplitter::room_for_another_read_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<qsizetype>("lines_taken");
+    QTest::addColumn<bool>("room");
+
+    // 1 KiB lines; what fits with another read of the socket's buffer, and one byte more.
+    const QByteArray line = long_line(1022) + "\r\n";
+    const qsizetype fits = LineSplitter::MAX_UNTAKEN - memory_budget::SOCKET_READ_BUFFER;
+    const QByteArray lines = line.repeated(fits / line.size());
+    const QByteArray over = long_line(LineSplitter::MAX_LINE_BYTES + 1);
+
+    QTest::newRow("nothing held") << QByteArrayList{} << qsizetype(0) << true;
+    QTest::newRow("one read short of the cap") << QByteArrayList{lines} << qsizetype(0) << true;
+    QTest::newRow("a byte more, of an unfinished line")
+        << QByteArrayList{lines, "P"} << qsizetype(0) << false;
+    QTest::newRow("a line taken makes room again")
+        << QByteArrayList{lines, "P"} << qsizetype(1) << true;
+    QTest::newRow("taken lines no longer count")
+        << QByteArrayList{lines, lines} << fits / line.size() << true;
+    QTest::newRow("a dropped line holds nothing")
+        << QByteArrayList{lines, over, over} << qsizetype(0) << true;
+}
+
+void TestLineSplitter::room_for_another_read()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(qsizetype, lines_taken);
+    QFETCH(bool, room);
+
+    LineSplitter splitter;
+    for (const QByteArray& bytes : reads)
+        splitter.feed(bytes);
+    QCOMPARE(take_lines(splitter, lines_taken).size(), lines_taken);
+    QCOMPARE(splitter.has_room(), room);
 }
 
 QTEST_GUILESS_MAIN(TestLineSplitter)

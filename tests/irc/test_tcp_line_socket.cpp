@@ -1,4 +1,5 @@
 #include "line_socket_checks.h"
+#include "memory_budget.h"
 #include "tcp_line_socket.h"
 
 #include <QRegularExpression>
@@ -9,6 +10,8 @@ namespace {
 
 using line_socket_checks::Events;
 using line_socket_checks::TIMEOUT_MS;
+// Long enough for bytes the server wrote to reach the client over loopback.
+constexpr int SETTLE_MS = 200;
 
 // Connects the client to a loopback server and hands back the server's end.
 QTcpSocket* connect_pair(QTcpServer& server, TcpLineSocket& client, Events& events)
@@ -22,6 +25,27 @@ QTcpSocket* connect_pair(QTcpServer& server, TcpLineSocket& client, Events& even
     if (!QTest::qWaitFor([&] { return events.connected.count() == 1; }, TIMEOUT_MS))
         return nullptr;
     return peer;
+}
+
+// Numbered lines, so that a lost, doubled or swapped part shows.
+QByteArray numbered_lines(qsizetype bytes)
+{
+    QByteArray lines;
+    for (int n = 0; lines.size() < bytes; ++n)
+        lines += "NOTICE * :" + QByteArray::number(n).rightJustified(8, '0') + "\r\n";
+    return lines;
+}
+
+// Takes the parts the client has until it has none; false when one is larger than the
+// socket's read buffer.
+bool take_parts(LineSocket& client, QByteArray& received)
+{
+    for (QByteArray part = client.GetData(); !part.isEmpty(); part = client.GetData()) {
+        if (part.size() > memory_budget::SOCKET_READ_BUFFER)
+            return false;
+        received += part;
+    }
+    return true;
 }
 
 // A port nothing listens on: taken from a server that is closed again.
@@ -43,6 +67,8 @@ class TestTcpLineSocket : public QObject
 private slots:
     void delivers_received_bytes_unchanged_data();
     void delivers_received_bytes_unchanged();
+    void holds_no_more_than_its_read_buffer_untaken();
+    void bytes_left_at_close_come_after_closed();
     void sends_code_page_932();
     void signals_send_complete_once_all_is_written();
     void server_close_is_closed_not_error();
@@ -75,6 +101,55 @@ void TestTcpLineSocket::delivers_received_bytes_unchanged()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(client.GetData(), QByteArray());
+}
+
+// A client busy elsewhere holds no more of a burst than its read buffer: the rest waits in
+// TCP. Taking what is there on each dataArrival then brings all of it.
+void TestTcpLineSocket::holds_no_more_than_its_read_buffer_untaken()
+{
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+    const QByteArray burst = numbered_lines(32 * memory_budget::SOCKET_READ_BUFFER);
+
+    peer->write(burst);
+    QTest::qWait(SETTLE_MS);
+    QByteArray received;
+    QVERIFY(take_parts(client, received));
+    QVERIFY(!received.isEmpty());
+    QVERIFY2(received.size() <= memory_budget::SOCKET_READ_BUFFER,
+             qPrintable(QStringLiteral("%1 bytes held").arg(received.size())));
+
+    bool parts_fit = true;
+    connect(&client, &LineSocket::dataArrival, this,
+            [&] { parts_fit = take_parts(client, received) && parts_fit; });
+    QVERIFY(QTest::qWaitFor([&] { return received.size() >= burst.size(); }, TIMEOUT_MS));
+    QVERIFY(parts_fit);
+    QCOMPARE(received, burst);
+}
+
+// What the client has not taken when the server hangs up is still there once closed() has
+// been handled, for a client still busy with earlier lines.
+void TestTcpLineSocket::bytes_left_at_close_come_after_closed()
+{
+    QTcpServer server;
+    TcpLineSocket client;
+    Events events(client);
+    QTcpSocket* peer = connect_pair(server, client, events);
+    QVERIFY(peer);
+    // Less than the read buffer, so that the socket sees the close behind it.
+    const QByteArray burst = numbered_lines(memory_budget::SOCKET_READ_BUFFER / 2);
+
+    peer->write(burst);
+    peer->disconnectFromHost();
+
+    QTRY_COMPARE_WITH_TIMEOUT(events.closed.count(), 1, TIMEOUT_MS);
+    QCoreApplication::processEvents();
+    QByteArray received;
+    QVERIFY(take_parts(client, received));
+    QCOMPARE(received, burst);
 }
 
 void TestTcpLineSocket::sends_code_page_932()

@@ -1,4 +1,5 @@
 #include "line_socket_checks.h"
+#include "memory_budget.h"
 #include "tcp_line_socket.h"
 #include "test_certificates.h"
 
@@ -14,6 +15,8 @@ using line_socket_checks::Events;
 using line_socket_checks::TIMEOUT_MS;
 // Long enough for bytes the server wrote to reach the client over loopback.
 constexpr int SETTLE_MS = 200;
+// The most one TLS record holds.
+constexpr qsizetype TLS_RECORD = 16 * 1024;
 
 const QString SELF_SIGNED =
     QStringLiteral("自己署名の証明書で、信頼できる認証局の署名がありません。");
@@ -110,6 +113,27 @@ struct TrustedConnection
     Events events{client};
 };
 
+// Numbered lines, so that a lost, doubled or swapped part shows.
+QByteArray numbered_lines(qsizetype bytes)
+{
+    QByteArray lines;
+    for (int n = 0; lines.size() < bytes; ++n)
+        lines += "NOTICE * :" + QByteArray::number(n).rightJustified(8, '0') + "\r\n";
+    return lines;
+}
+
+// Takes the parts the client has until it has none; false when one is larger than the
+// socket's read buffer.
+bool take_parts(LineSocket& client, QByteArray& received)
+{
+    for (QByteArray part = client.GetData(); !part.isEmpty(); part = client.GetData()) {
+        if (part.size() > memory_budget::SOCKET_READ_BUFFER)
+            return false;
+        received += part;
+    }
+    return true;
+}
+
 // A loopback port nothing listens on.
 quint16 refused_port()
 {
@@ -132,10 +156,13 @@ private slots:
     void initTestCase();
     void certificate_waits_for_trust_data();
     void certificate_waits_for_trust();
+    void server_handshake_ends_while_the_certificate_waits();
+    void burst_before_trust_waits_in_tcp();
     void delivers_received_bytes_unchanged_data();
     void delivers_received_bytes_unchanged();
     void signals_send_complete_once_all_is_sent();
     void server_close_is_closed_not_error();
+    void bytes_left_at_close_come_after_closed();
     void failed_handshake_is_error_data();
     void failed_handshake_is_error();
     void close_while_certificate_waits_silences();
@@ -209,6 +236,64 @@ void TestTlsLineSocket::certificate_waits_for_trust()
     QVERIFY(events.data_arrival.count() >= 1);
 }
 
+// The user may take long over the certificate: the server's end of the handshake is done
+// meanwhile, or the server might give up.
+void TestTlsLineSocket::server_handshake_ends_while_the_certificate_waits()
+{
+    Certificates certificates;
+    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
+    QVERIFY2(files, qPrintable(certificates.made.failure()));
+    TlsServer server;
+    QVERIFY(server.listen(*files));
+    TcpLineSocket client;
+    std::optional<bool> server_done_while_shown;
+    connect(&client, &LineSocket::certificateReceived, this, [&] {
+        // Events run while the question is open, as in its box.
+        server_done_while_shown =
+            QTest::qWaitFor([&] { return server.server.hasPendingConnections(); }, TIMEOUT_MS);
+    });
+
+    client.ConnectEncrypted(QStringLiteral("127.0.0.1"), server.server.serverPort());
+
+    QTRY_VERIFY_WITH_TIMEOUT(server_done_while_shown.has_value(), TIMEOUT_MS);
+    QVERIFY(*server_done_while_shown);
+}
+
+// What the server sends before the certificate is trusted waits: the socket holds no more of
+// it than its read buffers, encrypted and decrypted, and the rest stays in TCP. Trusted, all of
+// it comes, in order.
+void TestTlsLineSocket::burst_before_trust_waits_in_tcp()
+{
+    Certificates certificates;
+    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
+    QVERIFY2(files, qPrintable(certificates.made.failure()));
+    TlsServer server;
+    QVERIFY(server.listen(*files));
+    TcpLineSocket client;
+    Events events(client);
+    client.ConnectEncrypted(QStringLiteral("127.0.0.1"), server.server.serverPort());
+    QSslSocket* peer = server.accept();
+    QVERIFY(peer);
+    QTRY_COMPARE_WITH_TIMEOUT(events.certificate.count(), 1, TIMEOUT_MS);
+    const QByteArray burst = numbered_lines(32 * memory_budget::SOCKET_READ_BUFFER);
+
+    peer->write(burst);
+    QTest::qWait(SETTLE_MS);
+    client.TrustCertificate();
+    QByteArray received;
+    QVERIFY(take_parts(client, received));
+    QVERIFY(!received.isEmpty());
+    QVERIFY2(received.size() <= 2 * memory_budget::SOCKET_READ_BUFFER + TLS_RECORD,
+             qPrintable(QStringLiteral("%1 bytes held").arg(received.size())));
+
+    bool parts_fit = true;
+    connect(&client, &LineSocket::dataArrival, this,
+            [&] { parts_fit = take_parts(client, received) && parts_fit; });
+    QVERIFY(QTest::qWaitFor([&] { return received.size() >= burst.size(); }, TIMEOUT_MS));
+    QVERIFY(parts_fit);
+    QCOMPARE(received, burst);
+}
+
 void TestTlsLineSocket::delivers_received_bytes_unchanged_data()
 {
     line_socket_checks::add_received_bytes_rows();
@@ -273,6 +358,26 @@ void TestTlsLineSocket::server_close_is_closed_not_error()
     QCOMPARE(events.error.count(), 0);
     QCOMPARE(read_before + read_in_handler, QByteArray("ERROR :Closing link\r\n"));
     QVERIFY(client.SendData(QStringLiteral("PONG :x\r\n")).has_value());
+}
+
+// What the client has not taken when the server hangs up is still there once closed() has
+// been handled, for a client still busy with earlier lines.
+void TestTlsLineSocket::bytes_left_at_close_come_after_closed()
+{
+    TrustedConnection connection;
+    QSslSocket* peer = connection.open();
+    QVERIFY2(peer, qPrintable(connection.certificates.made.failure()));
+    // Less than the read buffer, so that the socket sees the close behind it.
+    const QByteArray burst = numbered_lines(memory_budget::SOCKET_READ_BUFFER / 2);
+
+    peer->write(burst);
+    peer->disconnectFromHost();
+
+    QTRY_COMPARE_WITH_TIMEOUT(connection.events.closed.count(), 1, TIMEOUT_MS);
+    QCoreApplication::processEvents();
+    QByteArray received;
+    QVERIFY(take_parts(connection.client, received));
+    QCOMPARE(received, burst);
 }
 
 void TestTlsLineSocket::failed_handshake_is_error_data()
