@@ -1,4 +1,4 @@
-// A server sends 10,000 pictures of 4,000 characters in one burst through a real socket; the
+// A server sends 6,000 pictures of 4,000 characters in one burst through a real socket; the
 // client (the program's connection and reception) files them all. Prints how much resident
 // memory grew: "<pictures> <stored characters> <bytes>". The server thread makes each
 // picture's lines as the socket takes them, so that its own memory stays small.
@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int PICTURES = 10000;
+// As many as the history holds in memory: 24 MB of the 32 MiB it keeps.
+constexpr int PICTURES = 6000;
 constexpr int CHUNKS_PER_PICTURE = 10;
 constexpr int CHUNK_POOL = 1000;
 constexpr int FILING_TIMEOUT_MS = 100000;
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     ScriptedServer server;
     ProbeClient client;
     const auto filed = [&client](int count) {
-        return BenchClient::run_until([&] { return client.state.pic_store.count() == count; },
+        return BenchClient::run_until([&] { return client.session().views().newest() == count; },
                                       FILING_TIMEOUT_MS);
     };
     // The first filing loads fonts and fills caches; only the history itself is counted.

@@ -12,12 +12,12 @@ void ChannelPeer::send_picture(unsigned seed, int points)
 {
     const QStringList& queue = m_client.connection().lstQueue();
     const qsizetype before = queue.size();
-    const int filed = m_client.state.pic_store.count();
+    const int filed = m_client.session().views().newest();
     m_hand.draw(seed, points);
     const double pressed = proc_stats::now_seconds();
     m_hand.send();
     // The own picture is filed from its echo as the send button goes.
-    if (m_client.state.pic_store.count() > filed)
+    if (m_client.session().views().newest() > filed)
         note_filing();
     // What travels: each queued line's payload; a receiver keeps every piece with its
     // separator, the end marker aside.
@@ -38,6 +38,6 @@ QString ChannelPeer::filed(const Filing& filing)
 
 void ChannelPeer::note_filing()
 {
-    const int number = m_client.state.pic_store.count();
+    const int number = m_client.session().views().newest();
     m_filings.append({m_client.state.pic_sender.value(number), number, proc_stats::now_seconds()});
 }

@@ -1,4 +1,4 @@
-// Files 10,000 pictures of 4,000 characters through the session and prints how much resident
+// Files 6,000 pictures of 4,000 characters through the session and prints how much resident
 // memory grew: "<pictures> <stored characters> <bytes>". A process of its own, so that no
 // other benchmark's memory is counted.
 #include "probe_client.h"
@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int PICTURES = 10000;
+// As many as the history holds in memory: 24 MB of the 32 MiB it keeps.
+constexpr int PICTURES = 6000;
 constexpr int CHUNKS_PER_PICTURE = 10;
 constexpr int CHUNK_POOL = 1000;
 

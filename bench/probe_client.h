@@ -14,7 +14,8 @@ struct ProbeClient : BenchClient
     void print_growth(qint64 resident_growth)
     {
         long long characters = 0;
-        for (int n = 1; n <= state.pic_store.count(); ++n)
+        const history::HistoryViews& views = session().views();
+        for (int n = views.oldest(); n <= views.newest(); ++n)
             characters += state.pic_store.value(n).size();
         std::printf("%d %lld %lld\n", state.pic_store.count(), characters,
                     static_cast<long long>(resident_growth));

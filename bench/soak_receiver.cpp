@@ -17,9 +17,9 @@ namespace {
 constexpr int WATCH_MS = 1000;
 
 // Prints one filing's line; the characters of every picture so far are counted in total.
-void report(ModMain& state, long long& total)
+void report(ModMain& state, const history::HistoryViews& views, long long& total)
 {
-    const int number = state.pic_store.count();
+    const int number = views.newest();
     const QString picture = state.pic_store.value(number);
     total += picture.size();
     const QString nick = state.pic_sender.value(number);
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     const quint16 port = QByteArray(argc > 1 ? argv[1] : "").toUShort();
     BenchClient client(QStringLiteral("soaker"));
     long long characters = 0;
-    client.channel.on_arrival = [&] { report(client.state, characters); };
+    client.channel.on_arrival = [&] { report(client.state, client.session().views(), characters); };
     if (!client.join(port)) {
         std::fprintf(stderr, "soak receiver: did not join on port %u\n", port);
         return 1;

@@ -27,6 +27,8 @@ constexpr int ROSTER_NAMES = 10000;
 constexpr int ROSTER_MENU_NAMES = 300;
 // Filed pictures' text held in memory; the oldest leave it first.
 constexpr qsizetype HISTORY_BYTES = 32 * MIB;
+// One line of the server-message box, which keeps its last 500 lines.
+constexpr qsizetype LOG_LINE_CHARS = 512;
 // The settings file read at most; a larger one is refused and the defaults used.
 constexpr qsizetype SETTINGS_FILE = 1 * MIB;
 

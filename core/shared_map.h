@@ -35,6 +35,8 @@ public:
     // Bytes the value of key takes as kept; 0 for a missing key.
     qsizetype stored_size(const Key& key) const { return m_items.value(key).size(); }
     bool contains(const Key& key) const { return m_items.contains(key); }
+    // Forgets key and its value; nothing happens for a missing key.
+    void remove(const Key& key) { m_items.remove(key); }
     int count() const { return int(m_items.size()); }
     void remove_all() { m_items.clear(); }
 

@@ -7,8 +7,9 @@
 
 namespace history {
 
-HistoryViews::HistoryViews(ModMain& state)
-    : m_state(state), m_renderings(state), m_blank(ImageSurface().image())
+HistoryViews::HistoryViews(ModMain& state, qsizetype history_bytes)
+    : m_state(state), m_renderings(state), m_blank(ImageSurface().image()),
+      m_history_bytes(history_bytes)
 {
     m_images.fill(m_blank);
 }
@@ -112,14 +113,16 @@ void HistoryViews::view_change()
 {
     m_renderings.clear();
     blank_from(m_state.view_count);
-    set_min(m_state.view_count);
+    set_min(lowest_min());
     jump_to_newest();
     draw_all();
 }
 
 void HistoryViews::jump_to_newest()
 {
-    const int newest = std::max(m_state.view_count, m_state.pic_store.count());
+    // Filing may have let the oldest pictures go: the range starts at the oldest kept.
+    m_min = lowest_min();
+    const int newest = std::max(m_min, this->newest());
     m_max = newest;
     const bool moved = move_value(newest);
     // Told once: a scroll bar shown with the new range but the old value would repaint for
@@ -134,11 +137,41 @@ void HistoryViews::histclear()
     m_state.pic_store.remove_all();
     m_state.pic_sender.remove_all();
     m_state.pic_time.remove_all();
+    m_held = 0;
+    m_oldest = 1;
     m_renderings.clear();
     blank_from(0);
-    set_min(m_state.view_count);
+    set_min(lowest_min());
     set_max(m_state.view_count);
     set_value(m_state.view_count);
+}
+
+int HistoryViews::file(const QString& picture, const QString& nick, const QString& time)
+{
+    const int number = newest() + 1;
+    m_state.pic_store.add(number, picture);
+    m_state.pic_sender.assign(number, nick);
+    m_state.pic_time.assign(number, time);
+    m_held += cost(number);
+    while (m_held > m_history_bytes && m_oldest < number)
+        forget_oldest();
+    return number;
+}
+
+qsizetype HistoryViews::cost(int k) const
+{
+    return m_state.pic_store.stored_size(k) + m_state.pic_sender.stored_size(k) +
+           m_state.pic_time.stored_size(k) + FILED_PICTURE_OVERHEAD;
+}
+
+// Saved files keep what leaves memory; the range's move upwards is all the user sees.
+void HistoryViews::forget_oldest()
+{
+    m_held -= cost(m_oldest);
+    m_state.pic_store.remove(m_oldest);
+    m_state.pic_sender.remove(m_oldest);
+    m_state.pic_time.remove(m_oldest);
+    ++m_oldest;
 }
 
 // The views beyond view_count keep no picture alive.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image_surface.h"
+#include "memory_budget.h"
 #include "mod_main.h"
 #include "picture_renderings.h"
 #include "view_layout.h"
@@ -12,13 +13,18 @@
 
 namespace history {
 
+// What a filed picture costs beyond its text, its sender and its time: three map entries.
+constexpr qsizetype FILED_PICTURE_OVERHEAD = 256;
+
 // The stacked history views and their scroll position, without widgets: the window paints
-// each view's image and mirrors min/max/value in its scroll bar.
+// each view's image and mirrors min/max/value in its scroll bar. The pictures in memory are
+// numbered from oldest() to newest() without a gap.
 class HistoryViews
 {
 public:
-    // Reads view_count, the palette and the picture maps from state.
-    explicit HistoryViews(ModMain& state);
+    // Reads view_count, the palette and the picture maps from state. The filed pictures keep
+    // at most history_bytes in memory, counted by held_bytes().
+    explicit HistoryViews(ModMain& state, qsizetype history_bytes = memory_budget::HISTORY_BYTES);
 
     // Called after min, max or value changed; mirror them with the scroll bar's signals
     // blocked, and forward the user's scrolling to set_value.
@@ -44,6 +50,16 @@ public:
     // Empties the picture maps (not the pending pictures) and blanks the views.
     void histclear();
 
+    // Files a picture under the next number, then lets the oldest pictures leave memory while
+    // the history holds more than its cap; the newest always stays. Its number. The views
+    // follow at the next jump_to_newest.
+    int file(const QString& picture, const QString& nick, const QString& time);
+    // Numbers of the oldest and the newest picture in memory; newest is oldest - 1 when none is.
+    int oldest() const { return m_oldest; }
+    int newest() const { return m_oldest + m_state.pic_store.count() - 1; }
+    // What the filed pictures hold: their text, sender and time and FILED_PICTURE_OVERHEAD each.
+    qsizetype held_bytes() const { return m_held; }
+
     // Picture number shown by view i (it may be absent from the store).
     int picture_at(int view) const;
     // Whether view i shows a stored picture.
@@ -64,6 +80,10 @@ private:
     static constexpr int BLANK = 0;
     static constexpr int UNKNOWN = -1;
 
+    qsizetype cost(int k) const;
+    void forget_oldest();
+    // The least value: the top view then shows the oldest picture kept.
+    int lowest_min() const { return m_oldest + m_state.view_count - 1; }
     void set_min(int min);
     void set_max(int max);
     // Sets the value limited to the range; false when it stays.
@@ -79,6 +99,9 @@ private:
     std::array<QImage, MAX_VIEWS> m_images;
     std::array<int, MAX_VIEWS> m_shown{};
     std::array<bool, MAX_VIEWS> m_failed{};
+    qsizetype m_history_bytes;
+    qsizetype m_held = 0;
+    int m_oldest = 1;
     int m_min = 1;
     int m_max = 1;
     int m_value = 1;

@@ -1,6 +1,9 @@
 #include "reception.h"
 
+#include "cp932.h"
 #include "picture_string.h"
+
+#include <utility>
 
 namespace history {
 
@@ -8,55 +11,154 @@ namespace {
 const QString TIME_FORMAT = QStringLiteral("hh:mm");
 const QString FAILURE_TEXT = QStringLiteral(" 受信データ処理に失敗しました");
 const QString TOO_LARGE_TEXT = QStringLiteral(" さんの絵が大きすぎるので受け取りませんでした");
+const QString CROWDED_TEXT =
+    QStringLiteral(" 受信中の絵が多すぎるので、古いものから受け取りをやめました");
+
+// A name longer than any server allows, counted in the code page 932 bytes it came in as,
+// keeps no picture.
+bool keepable(const QString& nick)
+{
+    // Every character came as one or two bytes: only in between is the encoding needed.
+    if (nick.size() > memory_budget::NICK_BYTES)
+        return false;
+    return 2 * nick.size() <= memory_budget::NICK_BYTES ||
+           cp932::encode(nick).size() <= memory_budget::NICK_BYTES;
+}
 } // namespace
 
 Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& saver,
                      const Clock& clock, std::function<bool()> save_enabled,
-                     std::function<void(const QString&)> set_status, qsizetype pending_limit)
+                     std::function<void(const QString&)> set_status, qsizetype pending_limit,
+                     qsizetype pending_total)
     : m_state(state), m_views(views), m_saver(saver), m_clock(clock),
       m_save_enabled(std::move(save_enabled)), m_set_status(std::move(set_status)),
-      m_pending_limit(pending_limit)
+      m_pending_limit(pending_limit), m_pending_total(pending_total)
 {
 }
 
 bool Reception::recv(const QString& nick, const QString& str)
 {
-    if (str == picture::END_MARKER) {
-        m_dropped.remove(nick);
+    if (str == picture::END_MARKER)
         return file_picture(nick);
-    }
-    if (str == picture::ERASE_MARKER) {
-        m_dropped.remove(nick);
-        m_state.pending_pics.assign(nick, QString());
-    } else if (str.startsWith(picture::SEGMENT_MARK)) {
+    if (str == picture::ERASE_MARKER)
+        forget(nick);
+    else if (str.startsWith(picture::SEGMENT_MARK))
         add_piece(nick, str);
-    }
     return false;
+}
+
+void Reception::rename(const QString& old_nick, const QString& new_nick)
+{
+    if (old_nick == new_nick)
+        return;
+    // Whatever an earlier holder of the new name left unfinished is never finished now.
+    forget(new_nick);
+    if (!m_senders.contains(old_nick))
+        return;
+    if (!keepable(new_nick)) {
+        forget(old_nick);
+        return;
+    }
+    const Sender sender = m_senders.take(old_nick);
+    m_senders.insert(new_nick, sender);
+    m_by_start[sender.started] = new_nick;
+    if (m_state.pending_pics.contains(old_nick)) {
+        m_state.pending_pics.assign(new_nick,
+                                    QString::fromUtf8(m_state.pending_pics.stored(old_nick)));
+        m_state.pending_pics.remove(old_nick);
+    }
 }
 
 void Reception::add_piece(const QString& nick, const QString& piece)
 {
-    if (m_dropped.contains(nick))
+    if (!keepable(nick) || m_senders.value(nick).dropped)
         return;
+    // The separator is one byte.
+    const qsizetype bytes = piece.toUtf8().size() + 1;
+    const bool known = m_senders.contains(nick);
+    const bool too_large = m_state.pending_pics.stored_size(nick) + bytes > m_pending_limit;
+    // A piece about to be refused makes no room at other senders' cost.
+    const qsizetype needed = (known ? 0 : PENDING_SENDER_OVERHEAD) + (too_large ? 0 : bytes);
+    if (!make_room(needed, nick))
+        return;
+    if (!known)
+        start(nick);
+    if (too_large) {
+        drop_picture(nick);
+        m_set_status(now_text() + u' ' + nick + TOO_LARGE_TEXT);
+        return;
+    }
     m_state.pending_pics.append(nick, piece + picture::CHUNK_SEPARATOR);
-    if (m_state.pending_pics.stored_size(nick) <= m_pending_limit)
+    m_pending_bytes += bytes;
+}
+
+void Reception::start(const QString& nick)
+{
+    m_senders.insert(nick, {m_next_start, false});
+    m_by_start.emplace(m_next_start++, nick);
+    m_pending_bytes += PENDING_SENDER_OVERHEAD;
+}
+
+// Drops the oldest-started pictures until bytes more fit: a flood has to send the whole
+// total anew to push out a picture begun before it. False when nick's own picture went too,
+// or nothing is left to drop and the bytes still do not fit.
+bool Reception::make_room(qsizetype bytes, const QString& nick)
+{
+    while (m_pending_bytes + bytes > m_pending_total && !m_by_start.empty()) {
+        const bool own = m_by_start.begin()->second == nick;
+        drop_oldest();
+        if (own)
+            return false;
+    }
+    return m_pending_bytes + bytes <= m_pending_total;
+}
+
+void Reception::drop_oldest()
+{
+    const QString nick = m_by_start.begin()->second;
+    if (m_senders.value(nick).dropped) {
+        forget(nick);
         return;
-    m_state.pending_pics.assign(nick, QString());
-    m_dropped.insert(nick);
-    m_set_status(m_clock.now().toString(TIME_FORMAT) + u' ' + nick + TOO_LARGE_TEXT);
+    }
+    drop_picture(nick);
+    if (!std::exchange(m_crowding_told, true))
+        m_set_status(now_text() + CROWDED_TEXT);
+}
+
+// A dropped picture leaves a mark that keeps its rest from being filed as a fragment. The
+// mark counts as started now: it goes only once a flood has sent the whole total again.
+void Reception::drop_picture(const QString& nick)
+{
+    m_pending_bytes -= m_state.pending_pics.stored_size(nick);
+    m_state.pending_pics.remove(nick);
+    Sender& sender = m_senders[nick];
+    m_by_start.erase(sender.started);
+    sender = {m_next_start, true};
+    m_by_start.emplace(m_next_start++, nick);
+}
+
+// The sender's picture or its mark, key and all.
+void Reception::forget(const QString& nick)
+{
+    const auto found = m_senders.constFind(nick);
+    if (found == m_senders.cend())
+        return;
+    m_by_start.erase(found->started);
+    m_senders.erase(found);
+    m_pending_bytes -= m_state.pending_pics.stored_size(nick) + PENDING_SENDER_OVERHEAD;
+    m_state.pending_pics.remove(nick);
+    if (m_pending_bytes <= m_pending_total / 2)
+        m_crowding_told = false;
 }
 
 bool Reception::file_picture(const QString& nick)
 {
-    const QString picture = m_state.pending_pics.value(nick);
+    const QString picture = QString::fromUtf8(m_state.pending_pics.stored(nick));
+    forget(nick);
     if (picture.isEmpty())
         return false;
-    const int number = m_state.pic_store.count() + 1;
-    m_state.pic_store.add(number, picture);
-    m_state.pic_sender.assign(number, nick);
-    m_state.pic_time.assign(number, m_clock.now().toString(TIME_FORMAT));
+    const int number = m_views.file(picture, nick, now_text());
     m_views.jump_to_newest();
-    m_state.pending_pics.assign(nick, QString());
     if (m_save_enabled() && !save_picture(number, nick)) {
         report_failure();
         return true;
@@ -79,7 +181,12 @@ bool Reception::save_picture(int number, const QString& nick)
 
 void Reception::report_failure()
 {
-    m_set_status(m_clock.now().toString(TIME_FORMAT) + FAILURE_TEXT);
+    m_set_status(now_text() + FAILURE_TEXT);
+}
+
+QString Reception::now_text() const
+{
+    return m_clock.now().toString(TIME_FORMAT);
 }
 
 } // namespace history

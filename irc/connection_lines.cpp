@@ -17,6 +17,18 @@ template <class... Handlers> struct overloaded : Handlers...
 // Not every compiler deduces the handlers of an aggregate by itself.
 template <class... Handlers> overloaded(Handlers...) -> overloaded<Handlers...>;
 
+// Takes what the socket holds while the splitter has room. What does not fit stays in the
+// socket, and TCP holds the server back, until handled lines make room.
+void take_received(LineSocket& socket, LineSplitter& splitter)
+{
+    while (splitter.has_room()) {
+        const QByteArray bytes = socket.GetData();
+        if (bytes.isEmpty())
+            return;
+        splitter.feed(bytes);
+    }
+}
+
 } // namespace
 
 void Connection::Winsock1_DataArrival()
@@ -30,7 +42,7 @@ void Connection::Winsock1_DataArrival()
 // the backlog waits as bytes, not as decoded text.
 void Connection::read_lines()
 {
-    m_splitter.feed(m_socket.GetData());
+    take_received(m_socket, m_splitter);
     // Lines that arrive while earlier ones are handled wait behind them.
     if (m_reading)
         return;
@@ -41,8 +53,9 @@ void Connection::read_lines()
             break;
         }
         m_pump.run_pending();
-        // Bytes that came in while the events ran raise no second DataArrival.
-        m_splitter.feed(m_socket.GetData());
+        // Bytes that came in while the events ran raise no second DataArrival, nor do those
+        // left in the socket for want of room.
+        take_received(m_socket, m_splitter);
     }
     m_reading = false;
 }
@@ -65,6 +78,10 @@ bool Connection::carry_out(const LineActions& actions)
         [this](const Deliver& a) {
             if (m_main)
                 m_main->recv(a.nick, a.text);
+        },
+        [this](const RenameSender& a) {
+            if (m_main)
+                m_main->rename_sender(a.old_nick, a.new_nick);
         },
         [this](const ShowStatus& a) {
             if (m_main)

@@ -30,6 +30,14 @@ struct Deliver
     bool operator==(const Deliver&) const = default;
 };
 
+// A sender in the channel changed its nickname.
+struct RenameSender
+{
+    QString old_nick;
+    QString new_nick;
+    bool operator==(const RenameSender&) const = default;
+};
+
 // The main window's status line.
 struct ShowStatus
 {
@@ -88,7 +96,7 @@ struct DropArrival
 
 using LineAction =
     std::variant<line_action::SendNow, line_action::Log, line_action::Deliver,
-                 line_action::ShowStatus, line_action::ShowMemberCount, line_action::ShowRoster,
-                 line_action::Registered, line_action::LearnOwnPrefix, line_action::LoseConnection,
-                 line_action::NotSent, line_action::DropArrival>;
+                 line_action::RenameSender, line_action::ShowStatus, line_action::ShowMemberCount,
+                 line_action::ShowRoster, line_action::Registered, line_action::LearnOwnPrefix,
+                 line_action::LoseConnection, line_action::NotSent, line_action::DropArrival>;
 using LineActions = QList<LineAction>;

@@ -1,6 +1,7 @@
 #include "line_handler.h"
 
 #include "clock.h"
+#include "memory_budget.h"
 
 #include <algorithm>
 
@@ -49,9 +50,11 @@ bool in_stages(Stage stage, Stage first, Stage last)
     return stage >= first && stage <= last;
 }
 
+// As long as a line of the protocol: the server-message box keeps hundreds of them.
 Log logged(const IrcLine& line)
 {
-    return {line.prefix + u' ' + line.command + u' ' + line.middle + u' ' + line.trailing};
+    return {(line.prefix + u' ' + line.command + u' ' + line.middle + u' ' + line.trailing)
+                .left(memory_budget::LOG_LINE_CHARS)};
 }
 
 // ERROR :Closing Link: me[host] (Excess Flood)
@@ -131,6 +134,13 @@ bool is_own_nick(const QString& nick, const LineContext& context)
     return !nick.isEmpty() && ascii_lower(nick) == ascii_lower(context.nick);
 }
 
+// :old!u@h NICK :new    /    :old!u@h NICK new
+QString nick_changed_to(const IrcLine& line)
+{
+    const QString middle = line.middle.split(u' ', Qt::SkipEmptyParts).value(0);
+    return middle.isEmpty() ? line.trailing : middle;
+}
+
 // Only the joined channel may put pictures into the history; a private message or one to
 // another target is ignored.
 bool to_own_channel(const IrcLine& line, const LineContext& context)
@@ -205,6 +215,11 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
         announce(line.nick + WENT_OUT, context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
         actions.append(Deliver{line.nick, line.trailing});
+    } else if (line.command == u"NICK" && !is_own_nick(line.nick, context)) {
+        // Our own pictures' echo keeps the nickname we connected with.
+        if (const QString new_nick = nick_changed_to(line);
+            !line.nick.isEmpty() && !new_nick.isEmpty())
+            actions.append(RenameSender{line.nick, new_nick});
     } else if (channel_error(line, context)) {
         // :srv 404 me #tekuri_x :Cannot send to channel
         actions.append(NotSent{now_text() + NOT_SENT + line.trailing});
@@ -229,9 +244,12 @@ void LineHandler::end_of_names(const LineContext& context, LineActions& actions)
         actions.append(names(context));
 }
 
+// The status line shows a few dozen characters: a nickname of thousands is cut, as laying it
+// all out would cost milliseconds a line.
 void LineHandler::announce(const QString& text, const LineContext& context, LineActions& actions)
 {
-    actions.append(ShowStatus{now_text() + text});
+    constexpr qsizetype STATUS_CHARS = 300;
+    actions.append(ShowStatus{now_text() + text.left(STATUS_CHARS)});
     request_names(context, actions);
 }
 

@@ -106,6 +106,11 @@ void ChatSession::recv(const QString& nick, const QString& str)
         m_channel_view->picture_arrived();
 }
 
+void ChatSession::rename_sender(const QString& old_nick, const QString& new_nick)
+{
+    m_reception.rename(old_nick, new_nick);
+}
+
 QString ChatSession::own_nick() const
 {
     return m_request.nick;

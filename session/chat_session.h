@@ -70,6 +70,8 @@ public:
 
     // Hands one channel message text to the history; the own drawing's echo comes here too.
     void recv(const QString& nick, const QString& str) override;
+    // A sender's new nickname: its picture under way goes on under it.
+    void rename_sender(const QString& old_nick, const QString& new_nick) override;
     // The own nickname and the channel of the current connection.
     QString own_nick() const override;
     QString channel_name() const override;

@@ -77,6 +77,7 @@ private slots:
     void init();
     void hostile_nickname_data();
     void hostile_nickname();
+    void nickname_past_the_limit_files_and_writes_nothing();
     void folder_turns_read_only_data();
     void folder_turns_read_only();
     void disk_full();
@@ -105,7 +106,8 @@ void TestSaveFaults::hostile_nickname_data()
                                << "";
     QTest::newRow("absolute path") << "/tmp/x"
                                    << "";
-    QTest::newRow("300 characters") << QString(300, u'n') << "";
+    QTest::newRow("the longest nickname kept, 64 bytes")
+        << QString(32, u'な') << "20240501_093000_" + QString(32, u'な') + ".bmp";
     QTest::newRow("control character") << "a\tb"
                                        << "";
     QTest::newRow("reserved on Windows, fine here") << "con"
@@ -140,6 +142,23 @@ void TestSaveFaults::hostile_nickname()
     QCOMPARE(rig.state.pic_sender.value(1), nick);
     // The views show both, the top one the picture that could not be saved.
     QVERIFY(rig.session.views().has_picture(0) && rig.session.views().has_picture(1));
+}
+
+// Longer than any server allows: no picture is kept for it, so no file name is made of it.
+void TestSaveFaults::nickname_past_the_limit_files_and_writes_nothing()
+{
+    FakeSessionRig rig(m_program);
+    rig.session.set_save(true);
+
+    rig.file(QString(300, u'n'), piece(1));
+
+    QCOMPARE(rig.state.pic_store.count(), 0);
+    QCOMPARE(rig.state.pending_pics.count(), 0);
+    QCOMPARE(rig.channel.statuses, QStringList{});
+    QCOMPARE(everything_in(m_program), QStringList{});
+    rig.file(QStringLiteral("alice"), piece(2));
+    QCOMPARE(rig.state.pic_sender.value(1), QStringLiteral("alice"));
+    QVERIFY(QFile::exists(m_program + "/20240501/20240501_093000_alice.bmp"));
 }
 
 void TestSaveFaults::folder_turns_read_only_data()

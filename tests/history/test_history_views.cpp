@@ -15,6 +15,8 @@ using history::Reception;
 namespace {
 constexpr int WALK_STEPS = 400;
 const QStringList NICKS = {"alice", "bob", "carol"};
+// Room for a few pictures only, so that a walk keeps losing the oldest.
+constexpr qsizetype SMALL_HISTORY = 1500;
 } // namespace
 
 class TestHistoryViews : public QObject
@@ -34,6 +36,8 @@ private slots:
     void views_match_fresh_replays_on_a_random_walk();
 
 private:
+    // Views and reception anew, keeping history_bytes of filed pictures.
+    void use_history_bytes(qsizetype history_bytes);
     void file_test_pictures(int count);
     // Files a picture through reception, as received; saved when asked.
     void receive(const QStringList& pieces, const QString& nick, bool saved);
@@ -58,9 +62,15 @@ void TestHistoryViews::init()
 {
     m_state = ModMain{};
     startup(m_state, [] {});
-    m_views = std::make_unique<HistoryViews>(m_state);
     m_folder = std::make_unique<QTemporaryDir>();
     m_saver = std::make_unique<PictureSaver>(m_folder->path(), m_clock);
+    use_history_bytes(memory_budget::HISTORY_BYTES);
+}
+
+void TestHistoryViews::use_history_bytes(qsizetype history_bytes)
+{
+    m_reception.reset();
+    m_views = std::make_unique<HistoryViews>(m_state, history_bytes);
     m_reception = std::make_unique<Reception>(
         m_state, *m_views, *m_saver, m_clock, [this] { return m_save; }, [](const QString&) {});
 }
@@ -259,8 +269,11 @@ void TestHistoryViews::replays_only_pictures_entering_the_views()
 void TestHistoryViews::views_match_fresh_replays_on_a_random_walk_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 1; seed <= 8; ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+    QTest::addColumn<qsizetype>("history_bytes");
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << memory_budget::HISTORY_BYTES;
+        QTest::addRow("seed %u, a few pictures kept", seed) << seed << SMALL_HISTORY;
+    }
 }
 
 // Whatever came before, every view shows what a fresh replay of its picture shows, and a
@@ -268,7 +281,9 @@ void TestHistoryViews::views_match_fresh_replays_on_a_random_walk_data()
 void TestHistoryViews::views_match_fresh_replays_on_a_random_walk()
 {
     QFETCH(quint32, seed);
+    QFETCH(qsizetype, history_bytes);
     QRandomGenerator random(seed);
+    use_history_bytes(history_bytes);
     m_state.view_count = 3;
     m_views->view_change();
     for (int step = 0; step < WALK_STEPS; ++step) {
@@ -318,10 +333,9 @@ QString TestHistoryViews::walk_step(QRandomGenerator& random)
         m_views->view_change();
         return QStringLiteral("%1 views").arg(m_state.view_count);
     }
-    const int stored = m_state.pic_store.count();
-    if (roll < 97 && stored > 0) {
+    if (roll < 97 && m_state.pic_store.count() > 0) {
         // Another picture from the same sender, or the same one from someone else.
-        const int k = random.bounded(1, stored + 1);
+        const int k = random.bounded(m_views->oldest(), m_views->newest() + 1);
         const bool drawing = random.bounded(2);
         if (drawing)
             m_state.pic_store.assign(k, fresh_view::random_pieces(random, false).join(u'|') + u'|');

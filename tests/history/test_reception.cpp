@@ -1,5 +1,6 @@
 #include "manual_clock.h"
 #include "reception.h"
+#include "reception_events.h"
 #include "replay.h"
 #include "view_probe.h"
 
@@ -8,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
 using history::HistoryViews;
 using history::PictureSaver;
 using history::Reception;
+using reception_events::expand_events;
+using reception_events::expand_picture;
 
 namespace {
 const QDateTime FILING_TIME(QDate(2024, 3, 5), QTime(9, 4, 56));
@@ -20,37 +21,6 @@ const QString FAILURE_STATUS = QStringLiteral("09:04 受信データ処理に失
 const QString DAY_FOLDER = QStringLiteral("20240305");
 const QString TOO_LARGE_STATUS =
     QStringLiteral("09:04 alice さんの絵が大きすぎるので受け取りませんでした");
-// A stroke piece that takes 400 bytes with its separator: 2,621 of them stay within 1 MiB.
-const QString PIECE = QStringLiteral("_121020") + QStringLiteral("1020").repeated(98);
-
-// "<n> pieces" stands for n copies of PIECE, as events or as the picture they make.
-std::optional<int> piece_count(const QString& text)
-{
-    if (!text.endsWith(QStringLiteral(" pieces")))
-        return std::nullopt;
-    return text.chopped(7).toInt();
-}
-
-QStringList expand_events(const QStringList& events)
-{
-    QStringList expanded;
-    for (const QString& event : events) {
-        const qsizetype blank = event.indexOf(u' ');
-        if (const std::optional<int> n = piece_count(event.mid(blank + 1))) {
-            for (int i = 0; i < *n; ++i)
-                expanded.append(event.left(blank + 1) + PIECE);
-        } else {
-            expanded.append(event);
-        }
-    }
-    return expanded;
-}
-
-QString expand_picture(const QString& picture)
-{
-    const std::optional<int> n = piece_count(picture);
-    return n ? (PIECE + u'|').repeated(*n) : picture;
-}
 } // namespace
 
 class TestReception : public QObject

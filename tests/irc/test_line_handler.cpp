@@ -12,6 +12,10 @@ struct Describe
     QString operator()(const SendNow& a) const { return "SendNow " + a.line; }
     QString operator()(const Log& a) const { return "Log " + a.text; }
     QString operator()(const Deliver& a) const { return "Deliver " + a.nick + u' ' + a.text; }
+    QString operator()(const RenameSender& a) const
+    {
+        return "RenameSender " + a.old_nick + " -> " + a.new_nick;
+    }
     QString operator()(const ShowStatus& a) const { return "ShowStatus " + a.text; }
     QString operator()(const ShowMemberCount&) const { return "ShowMemberCount"; }
     QString operator()(const ShowRoster&) const { return "ShowRoster"; }
@@ -184,6 +188,25 @@ void channel_rows()
         {SendNow{"PONG irc.test\r\n"}, SendNow{NAMES}});
 }
 
+void nick_change_rows()
+{
+    row("a sender's new nickname, trailing", Stage::InChannel, ":bob!b@h NICK :robert",
+        {RenameSender{"bob", "robert"}});
+    row("a sender's new nickname, in the middle", Stage::InChannel, ":bob!b@h NICK robert",
+        {RenameSender{"bob", "robert"}});
+    row("a new nickname in other letter case only", Stage::InChannel, ":bob!b@h NICK :Bob",
+        {RenameSender{"bob", "Bob"}});
+    row("a new nickname in Japanese", Stage::InChannel, ":bob!b@h NICK :ぼぶ",
+        {RenameSender{"bob", "ぼぶ"}});
+    row("own nickname changed by the server", Stage::InChannel, ":ME!me@h NICK :me_", {});
+    row("a nickname change naming no new nickname", Stage::InChannel, ":bob!b@h NICK", {});
+    row("a nickname change from no sender", Stage::InChannel, ":irc.test NICK :robert", {});
+    row("before the channel a nickname change is not carried", Stage::JoinSent,
+        ":bob!b@h NICK :robert", {});
+    row("registering, a nickname change is only logged", Stage::WaitingForMotdEnd,
+        ":bob!b@h NICK :robert", {Log{"bob!b@h NICK  robert"}});
+}
+
 void refusal_rows()
 {
     const LineActions refused{LoseConnection{REFUSED + "me #TEKURI_free Cannot join channel (+l)"},
@@ -230,6 +253,7 @@ void TestLineHandler::actions_data()
     join_sent_rows();
     channel_message_rows();
     channel_rows();
+    nick_change_rows();
     refusal_rows();
 }
 
