@@ -1,11 +1,13 @@
 // Names: a names reply of 10,000 participants in 200 "353" lines and its "366", from a
-// server through the line handler into the real main window's participant menu and count,
-// against the same reply with a main window that shows nothing.
+// server through the line handler into the real main window's participant menu (its first
+// names and how many more) and count, against the same reply with a main window that shows
+// nothing.
 #include "bench_client.h"
 #include "bench_window.h"
 #include "figures.h"
 #include "frm_main.h"
 #include "frm_menu.h"
+#include "memory_budget.h"
 #include "scripted_server.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int NAMES = 10000;
+constexpr int LISTED = memory_budget::ROSTER_MENU_NAMES;
 constexpr int LINES = 200;
 constexpr int REPLY_TIMEOUT_MS = 120000;
 
@@ -46,14 +49,17 @@ struct NamesClient
             window = std::make_unique<BenchMainWindow>(client);
     }
 
-    // Whether the reply of the round is shown: the whole menu and count, or the roster.
+    // Whether the reply of the round is shown: the menu's names, the entry for the rest and
+    // the count, or the roster.
     bool shown(int round)
     {
         const QString last = participant(round, NAMES - 1);
         if (with_window) {
             const FrmMain& main = window->main;
             const QList<QAction*>& entries = main.menu()->sankasya_ary;
-            return entries.size() == NAMES && entries.last()->text() == last &&
+            return entries.size() == LISTED + 1 &&
+                   entries[LISTED - 1]->text() == participant(round, LISTED - 1) &&
+                   entries.last()->text() == QStringLiteral("ほか %1 人").arg(NAMES - LISTED) &&
                    main.lblNinzu->text() == QString::number(NAMES);
         }
         ModMain& state = client.state;

@@ -2,7 +2,9 @@
 
 #include "fitting_text.h"
 #include "frm_main.h"
+#include "memory_budget.h"
 #include "pointer_images.h"
+#include "roster.h"
 
 #include "swatch.h"
 
@@ -189,22 +191,32 @@ void FrmMenu::view_Click(int index)
     m_main.view_change();
 }
 
-// Built in one go, without letting events run: names replies can hold thousands of names.
+// Built in one go, without letting events run. A names reply can hold many thousands of
+// names; a menu of them all would take seconds to build and more than a screen to show.
 void FrmMenu::sankasya_list()
 {
-    const int count = m_state.member_list.count();
+    SharedMap<int>& names = m_state.member_list;
+    const qint64 count = Roster::member_count(names);
+    const int listed = std::min(Roster::kept(names), memory_budget::ROSTER_MENU_NAMES);
     sankasya->clear();
     sankasya_ary.clear();
-    for (int i = 0; i < std::max(count, 1); ++i) {
-        const QString caption =
-            count == 0 ? QStringLiteral("参加者") : plain_caption(m_state.member_list.value(i));
-        sankasya_ary.append(sankasya->addAction(caption));
-        sankasya_ary[i]->setEnabled(false);
-    }
+    if (count == 0)
+        add_member_entry(QStringLiteral("参加者"));
+    for (int i = 0; i < listed; ++i)
+        add_member_entry(plain_caption(names.value(i)));
+    if (count > listed)
+        add_member_entry(QStringLiteral("ほか %1 人").arg(count - listed));
     show_member_count();
+}
+
+void FrmMenu::add_member_entry(const QString& caption)
+{
+    QAction* entry = sankasya->addAction(caption);
+    entry->setEnabled(false);
+    sankasya_ary.append(entry);
 }
 
 void FrmMenu::show_member_count()
 {
-    set_fitting_text(*m_main.lblNinzu, QString::number(m_state.member_list.count()));
+    set_fitting_text(*m_main.lblNinzu, QString::number(Roster::member_count(m_state.member_list)));
 }

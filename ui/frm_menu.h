@@ -45,9 +45,10 @@ public:
     void saizenmen_Click();
     // Checks view count item index + 1 alone, sets view_count and rebuilds the views.
     void view_Click(int index);
-    // Rebuilds the participant submenu and the count from member_list.
+    // Rebuilds the participant submenu and the count from member_list: the first
+    // memory_budget::ROSTER_MENU_NAMES names, then one entry telling how many more there are.
     void sankasya_list();
-    // Shows the number of names in member_list in the count label.
+    // Shows the number of participants member_list counts in the count label.
     void show_member_count();
 
 private:
@@ -58,6 +59,7 @@ private:
     void choose_pen(QAction* item, int color);
     void clear_tool_marks();
     void show_pen(int color, bool eraser_pointer);
+    void add_member_entry(const QString& caption);
 
     ModMain& m_state;
     FrmMain& m_main;

@@ -1,6 +1,8 @@
 #include "box_answer.h"
 #include "frm_menu.h"
 #include "main_window_rig.h"
+#include "memory_budget.h"
+#include "roster.h"
 #include "sock_rig.h"
 #include "swatch.h"
 
@@ -57,6 +59,9 @@ private slots:
     void member_count_alone_leaves_the_submenu();
     void member_count_shows_whole_data();
     void member_count_shows_whole();
+    void participant_menu_lists_the_first_names_data();
+    void participant_menu_lists_the_first_names();
+    void join_of_a_huge_nickname_shows_a_cut_status();
     void quitting_tells_the_lines_left_unsent();
 };
 
@@ -320,10 +325,11 @@ void TestFrmMain::member_count_alone_leaves_the_submenu()
 void TestFrmMain::member_count_shows_whole_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("one") << 1;
-    QTest::newRow("two digits") << 42;
-    QTest::newRow("three digits") << 999;
-    QTest::newRow("ten thousand") << 10000;
+    QTest::addColumn<int>("entries"); // in the participant submenu
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("two digits") << 42 << 42;
+    QTest::newRow("three digits") << 999 << memory_budget::ROSTER_MENU_NAMES + 1;
+    QTest::newRow("ten thousand") << 10000 << memory_budget::ROSTER_MENU_NAMES + 1;
 }
 
 // The count label keeps its place and size; its text is never cut, and is drawn smaller
@@ -331,6 +337,7 @@ void TestFrmMain::member_count_shows_whole_data()
 void TestFrmMain::member_count_shows_whole()
 {
     QFETCH(int, count);
+    QFETCH(int, entries);
     MainWindowRig rig;
     const QRect place = rig.main.lblNinzu->geometry();
     for (int i = 0; i < count; ++i)
@@ -340,7 +347,7 @@ void TestFrmMain::member_count_shows_whole()
     QLabel* label = rig.main.lblNinzu;
     const QString text = QString::number(count);
     QCOMPARE(label->text(), text);
-    QCOMPARE(rig.main.menu()->sankasya->actions().size(), count);
+    QCOMPARE(rig.main.menu()->sankasya->actions().size(), entries);
     QCOMPARE(label->geometry(), place);
     const int room = label->contentsRect().width();
     QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= room,
@@ -352,6 +359,79 @@ void TestFrmMain::member_count_shows_whole()
         QCOMPARE(QFontInfo(label->font()).pixelSize(), QFontInfo(panel_font).pixelSize());
     else
         QVERIFY(QFontInfo(label->font()).pixelSize() < QFontInfo(panel_font).pixelSize());
+}
+
+// The names the roster keeps, p0 onwards, and those it only counts.
+void TestFrmMain::participant_menu_lists_the_first_names_data()
+{
+    constexpr int LISTED = memory_budget::ROSTER_MENU_NAMES;
+    const auto numbered = [](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names.append(QStringLiteral("p%1").arg(i));
+        return names;
+    };
+    const QString too_long(memory_budget::NICK_BYTES + 1, u'x');
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("no names") << QStringList{""} << QStringList{"参加者"} << "0";
+    QTest::newRow("as many as the menu lists")
+        << QStringList{numbered(LISTED).join(u' ')} << numbered(LISTED) << QString::number(LISTED);
+    QTest::newRow("one more than the menu lists")
+        << QStringList{numbered(LISTED + 1).join(u' ')}
+        << numbered(LISTED) + QStringList{"ほか 1 人"} << QString::number(LISTED + 1);
+    QTest::newRow("more than the roster keeps")
+        << QStringList{numbered(memory_budget::ROSTER_NAMES + 2500).join(u' ')}
+        << numbered(LISTED) +
+               QStringList{
+                   QStringLiteral("ほか %1 人").arg(memory_budget::ROSTER_NAMES + 2500 - LISTED)}
+        << QString::number(memory_budget::ROSTER_NAMES + 2500);
+    QTest::newRow("names too long to keep") << QStringList{"alice " + too_long, too_long + " bob"}
+                                            << QStringList{"alice", "bob", "ほか 2 人"} << "4";
+    QTest::newRow("only names too long")
+        << QStringList{too_long} << QStringList{"ほか 1 人"} << "1";
+}
+
+void TestFrmMain::participant_menu_lists_the_first_names()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, count);
+    MainWindowRig rig;
+    Roster roster(rig.state.member_list);
+    for (const QString& reply : replies)
+        roster.names_reply(reply);
+    roster.end_of_names();
+    rig.main.sankasya_list();
+    FrmMenu* menu = rig.main.menu();
+    QCOMPARE(captions(menu->sankasya), entries);
+    QCOMPARE(menu->sankasya_ary, menu->sankasya->actions());
+    for (QAction* entry : menu->sankasya_ary)
+        QVERIFY(!entry->isEnabled());
+    QCOMPARE(rig.main.lblNinzu->text(), count);
+}
+
+// Through the real connection: the status line holds the start of the name, not all of it.
+void TestFrmMain::join_of_a_huge_nickname_shows_a_cut_status()
+{
+    sock_rig::SockRig sock;
+    NullPointerSpeed pointer;
+    FrmMain main(sock.state, *sock.session, *sock.sock, pointer, [] {});
+    sock.session->set_channel_view(main);
+    sock.register_as_me();
+    sock.socket.feed(":srv 376 me :End of MOTD command\r\n");
+    sock.tick();
+    sock.tick();
+    QVERIFY(main.isVisible());
+
+    const QByteArray nick(60 * 1024, 'n');
+    sock.socket.feed(":" + nick + "!u@h JOIN :#tekuri_free\r\n");
+    const QString status = main.lblStat->text();
+    QVERIFY2(status.startsWith("09:30 " + QString::fromLatin1(nick.left(100))),
+             qPrintable(status.left(200)));
+    QVERIFY2(status.size() <= 400, qPrintable(QString::number(status.size())));
 }
 
 void TestFrmMain::quitting_tells_the_lines_left_unsent()
