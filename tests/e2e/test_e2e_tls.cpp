@@ -6,11 +6,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
-#include <QTranslator>
 
 namespace {
 
@@ -38,20 +36,6 @@ QStringList settings_lines(const TekuriClient& client)
 {
     return QString::fromLatin1(file_bytes(QDir(client.folder()).filePath("settei.ini")))
         .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-// One of Qt's own texts as the program shows it: in Japanese where Qt's translations are
-// installed.
-QString qt_text(const char* context, const char* text)
-{
-    QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        const QString translated = translator.translate(context, text);
-        if (!translated.isEmpty())
-            return translated;
-    }
-    return QString::fromLatin1(text);
 }
 
 // The program's message box, other than its connection window.

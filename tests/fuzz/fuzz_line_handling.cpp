@@ -133,7 +133,8 @@ private:
         }
         const QStringList problems =
             a & 2 ? QStringList{QStringLiteral("自己署名の証明書です。")} : QStringList{};
-        m_rig.socket.show_certificate(problems, QStringLiteral("AB:%1").arg(a, 2, 16, u'0'));
+        m_rig.socket.show_certificate(problems,
+                                      QStringLiteral("AB:%1").arg(a, 2, 16, QLatin1Char('0')));
         m_live = m_rig.socket.is_open();
     }
 
