@@ -1,6 +1,7 @@
 #pragma once
 
 #include "line_socket.h"
+#include "memory_budget.h"
 
 #include <QAbstractSocket>
 #include <QByteArrayList>
@@ -95,6 +96,27 @@ inline void delivers_each_write_whole(LineSocket& client, Events& events, QAbstr
         QCOMPARE(received, bytes);
     }
     QVERIFY(events.data_arrival.count() >= writes.size());
+}
+
+// Numbered lines, so that a lost, doubled or swapped part shows.
+inline QByteArray numbered_lines(qsizetype bytes)
+{
+    QByteArray lines;
+    for (int n = 0; lines.size() < bytes; ++n)
+        lines += "NOTICE * :" + QByteArray::number(n).rightJustified(8, '0') + "\r\n";
+    return lines;
+}
+
+// Takes the parts the client has until it has none; false when one is larger than the
+// socket's read buffer.
+inline bool take_parts(LineSocket& client, QByteArray& received)
+{
+    for (QByteArray part = client.GetData(); !part.isEmpty(); part = client.GetData()) {
+        if (part.size() > memory_budget::SOCKET_READ_BUFFER)
+            return false;
+        received += part;
+    }
+    return true;
 }
 
 } // namespace line_socket_checks

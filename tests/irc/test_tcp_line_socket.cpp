@@ -9,6 +9,8 @@
 namespace {
 
 using line_socket_checks::Events;
+using line_socket_checks::numbered_lines;
+using line_socket_checks::take_parts;
 using line_socket_checks::TIMEOUT_MS;
 // Long enough for bytes the server wrote to reach the client over loopback.
 constexpr int SETTLE_MS = 200;
@@ -25,27 +27,6 @@ QTcpSocket* connect_pair(QTcpServer& server, TcpLineSocket& client, Events& even
     if (!QTest::qWaitFor([&] { return events.connected.count() == 1; }, TIMEOUT_MS))
         return nullptr;
     return peer;
-}
-
-// Numbered lines, so that a lost, doubled or swapped part shows.
-QByteArray numbered_lines(qsizetype bytes)
-{
-    QByteArray lines;
-    for (int n = 0; lines.size() < bytes; ++n)
-        lines += "NOTICE * :" + QByteArray::number(n).rightJustified(8, '0') + "\r\n";
-    return lines;
-}
-
-// Takes the parts the client has until it has none; false when one is larger than the
-// socket's read buffer.
-bool take_parts(LineSocket& client, QByteArray& received)
-{
-    for (QByteArray part = client.GetData(); !part.isEmpty(); part = client.GetData()) {
-        if (part.size() > memory_budget::SOCKET_READ_BUFFER)
-            return false;
-        received += part;
-    }
-    return true;
 }
 
 // A port nothing listens on: taken from a server that is closed again.
