@@ -5,10 +5,20 @@
 
 namespace {
 constexpr int TICK_MS = 500;
-}
+constexpr int FLUSH_MS = 100;
 
-BenchClient::BenchClient(const QString& nick, int view_count)
-    : nick(nick), m_session(state, m_socket, m_clock, m_pump, {m_folder.path(), m_folder.path()})
+// A store holding folder, so that a session's own store there finds it in use and stays shut.
+std::unique_ptr<history::HistoryStore> holder(const Clock& clock, const QString& folder)
+{
+    auto store = std::make_unique<history::HistoryStore>(clock);
+    store->open(folder);
+    return store;
+}
+} // namespace
+
+BenchClient::BenchClient(const QString& nick, int view_count, bool history_store)
+    : nick(nick), m_holder(history_store ? nullptr : holder(m_clock, m_folder.path())),
+      m_session(state, m_socket, m_clock, m_pump, {m_folder.path(), m_folder.path()})
 {
     startup(state, [] {});
     state.view_count = view_count;
@@ -16,6 +26,8 @@ BenchClient::BenchClient(const QString& nick, int view_count)
     m_session.set_connection_view(window);
     m_session.set_channel_view(channel);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { m_session.tick(); });
+    QObject::connect(&m_flush_timer, &QTimer::timeout, [this] { m_session.flush_history(); });
+    m_flush_timer.start(FLUSH_MS);
 }
 
 bool BenchClient::join(quint16 port)

@@ -1,7 +1,8 @@
 // Reception: a server streams picture lines to a joined client as fast as the socket takes
 // them; the client's CPU time to file every picture, three views redrawn at each filing,
 // through the library alone and through the real main window, against the CPU time of
-// merely reading the same bytes and splitting them into lines (and decoding them).
+// merely reading the same bytes and splitting them into lines (and decoding them), and the
+// library with its history store open against the same without one.
 #include "bench_client.h"
 #include "bench_window.h"
 #include "cp932.h"
@@ -153,8 +154,10 @@ struct Measured
     double bound = 0;
     double decoding_bound = 0;
     double library = 0;
+    double without_store = 0;
     double window = 0;
     QByteArray library_failure;
+    QByteArray without_store_failure;
     QByteArray window_failure;
     int view_paints = 0;
     int scroll_bar_paints = 0;
@@ -177,6 +180,9 @@ Measured measure(const QByteArray& bytes, qint64 line_count)
         m.decoding_bound = least(m.decoding_bound, bound_seconds(bytes, line_count, true), round);
         BenchClient library;
         m.library = least(m.library, client_seconds(library, bytes, m.library_failure), round);
+        BenchClient bare(QStringLiteral("bench"), BenchClient::VIEWS, false);
+        m.without_store =
+            least(m.without_store, client_seconds(bare, bytes, m.without_store_failure), round);
         WindowClient window;
         m.window = least(m.window, client_seconds(window.client, bytes, m.window_failure), round);
         m.view_paints = window.paints->views;
@@ -204,6 +210,20 @@ void window_figures(const Measured& m, Summary& summary)
     }
 }
 
+void store_figures(const Measured& m, Summary& summary)
+{
+    if (m.without_store <= 0) {
+        summary.add("reception with history store vs without: failed, %s",
+                    m.without_store_failure.constData());
+        return;
+    }
+    if (m.library > 0) {
+        const double ratio = m.library / m.without_store;
+        summary.add("reception with history store vs without: %.1fx%s", ratio,
+                    goal_note(ratio <= 1.2, "<= 1.2x"));
+    }
+}
+
 } // namespace
 
 void reception_figures(Summary& summary)
@@ -211,11 +231,12 @@ void reception_figures(Summary& summary)
     qint64 line_count = 0;
     const QByteArray bytes = picture_lines(line_count);
     const Measured m = measure(bytes, line_count);
-    std::printf("reception: %lld lines, %lld bytes; least of %d rounds: library %.3f s, "
-                "window %.3f s (%d view and %d scroll bar paints), read+split %.4f s, "
-                "read+split+decode %.4f s of CPU\n",
+    std::printf("reception: %lld lines, %lld bytes; least of %d rounds: library %.3f s "
+                "(without history store %.3f s), window %.3f s (%d view and %d scroll bar "
+                "paints), read+split %.4f s, read+split+decode %.4f s of CPU\n",
                 static_cast<long long>(line_count), static_cast<long long>(bytes.size()), ROUNDS,
-                m.library, m.window, m.view_paints, m.scroll_bar_paints, m.bound, m.decoding_bound);
+                m.library, m.without_store, m.window, m.view_paints, m.scroll_bar_paints, m.bound,
+                m.decoding_bound);
     if (m.library <= 0)
         summary.add("reception pictures per cpu second: failed, %s", m.library_failure.constData());
     else
@@ -223,4 +244,5 @@ void reception_figures(Summary& summary)
     if (m.library > 0 && m.bound > 0)
         summary.add("reception vs read+split bound: %.1fx", m.library / m.bound);
     window_figures(m, summary);
+    store_figures(m, summary);
 }

@@ -134,6 +134,20 @@ void HistoryViews::jump_to_newest()
 
 void HistoryViews::histclear()
 {
+    forget_all();
+    set_min(lowest_min());
+    set_max(m_state.view_count);
+    set_value(m_state.view_count);
+}
+
+void HistoryViews::restart_after(int last)
+{
+    forget_all();
+    m_oldest = last + 1;
+}
+
+void HistoryViews::forget_all()
+{
     m_state.pic_store.remove_all();
     m_state.pic_sender.remove_all();
     m_state.pic_time.remove_all();
@@ -141,21 +155,39 @@ void HistoryViews::histclear()
     m_oldest = 1;
     m_renderings.clear();
     blank_from(0);
-    set_min(lowest_min());
-    set_max(m_state.view_count);
-    set_value(m_state.view_count);
 }
 
 int HistoryViews::file(const QString& picture, const QString& nick, const QString& time)
 {
     const int number = newest() + 1;
+    keep(number, picture, nick, time);
+    while (m_held > m_history_bytes && m_oldest < number)
+        forget_oldest();
+    return number;
+}
+
+bool HistoryViews::file_older(const QString& picture, const QString& nick, const QString& time)
+{
+    const int number = m_oldest - 1;
+    if (number < 1)
+        return false;
+    const bool first = newest() < m_oldest;
+    keep(number, picture, nick, time);
+    if (!first && m_held > m_history_bytes) {
+        forget(number);
+        return false;
+    }
+    m_oldest = number;
+    return true;
+}
+
+void HistoryViews::keep(int number, const QString& picture, const QString& nick,
+                        const QString& time)
+{
     m_state.pic_store.add(number, picture);
     m_state.pic_sender.assign(number, nick);
     m_state.pic_time.assign(number, time);
     m_held += cost(number);
-    while (m_held > m_history_bytes && m_oldest < number)
-        forget_oldest();
-    return number;
 }
 
 qsizetype HistoryViews::cost(int k) const
@@ -167,11 +199,16 @@ qsizetype HistoryViews::cost(int k) const
 // Saved files keep what leaves memory; the range's move upwards is all the user sees.
 void HistoryViews::forget_oldest()
 {
-    m_held -= cost(m_oldest);
-    m_state.pic_store.remove(m_oldest);
-    m_state.pic_sender.remove(m_oldest);
-    m_state.pic_time.remove(m_oldest);
+    forget(m_oldest);
     ++m_oldest;
+}
+
+void HistoryViews::forget(int k)
+{
+    m_held -= cost(k);
+    m_state.pic_store.remove(k);
+    m_state.pic_sender.remove(k);
+    m_state.pic_time.remove(k);
 }
 
 // The views beyond view_count keep no picture alive.

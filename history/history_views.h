@@ -49,6 +49,12 @@ public:
     void jump_to_newest();
     // Empties the picture maps (not the pending pictures) and blanks the views.
     void histclear();
+    // Empties the history as histclear does; the next picture filed is last + 1.
+    void restart_after(int last);
+    // Keeps a picture under oldest() - 1, as one read back from the store: false, keeping
+    // nothing, when its number would be below 1 or it would pass the cap with the newest kept.
+    // The views follow at the next jump_to_newest.
+    bool file_older(const QString& picture, const QString& nick, const QString& time);
 
     // Files a picture under the next number, then lets the oldest pictures leave memory while
     // the history holds more than its cap; the newest always stays. Its number. The views
@@ -81,7 +87,10 @@ private:
     static constexpr int UNKNOWN = -1;
 
     qsizetype cost(int k) const;
+    void keep(int number, const QString& picture, const QString& nick, const QString& time);
+    void forget(int k);
     void forget_oldest();
+    void forget_all();
     // The least value: the top view then shows the oldest picture kept.
     int lowest_min() const { return m_oldest + m_state.view_count - 1; }
     void set_min(int min);

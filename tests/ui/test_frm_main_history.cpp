@@ -1,3 +1,4 @@
+#include "box_answer.h"
 #include "fresh_view.h"
 #include "frm_menu.h"
 #include "main_window_rig.h"
@@ -70,9 +71,10 @@ void handle(MainWindowRig& rig, const QString& line)
 {
     const QString word = line.section(u' ', 0, 0);
     const QString rest = line.section(u' ', 1);
-    if (word == "clear")
+    if (word == "clear") {
+        BoxAnswer ok(QMessageBox::Ok);
         rig.main.histclear_Click();
-    else if (word == "wheel")
+    } else if (word == "wheel")
         wheel(rig.main.picView[0], rest.toInt() * NOTCH);
     else if (word == "views")
         rig.main.menu()->views[rest.toInt() - 1]->trigger();
