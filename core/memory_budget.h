@@ -27,6 +27,9 @@ constexpr int ROSTER_NAMES = 10000;
 constexpr int ROSTER_MENU_NAMES = 300;
 // Filed pictures' text held in memory; the oldest leave it first.
 constexpr qsizetype HISTORY_BYTES = 32 * MIB;
+// Filed pictures waiting for the history store's next write, as text; past it they are
+// written at once instead of at the window's next flush.
+constexpr qsizetype HISTORY_UNWRITTEN = 2 * MIB;
 // One line of the server-message box, which keeps its last 500 lines.
 constexpr qsizetype LOG_LINE_CHARS = 512;
 // The settings file read at most; a larger one is refused and the defaults used.
@@ -34,7 +37,7 @@ constexpr qsizetype SETTINGS_FILE = 1 * MIB;
 
 constexpr qsizetype TOTAL = SOCKET_READ_BUFFER + RECEIVED_UNHANDLED + PENDING_TOTAL +
                             qsizetype(ROSTER_NAMES) * (NICK_BYTES + 64) + HISTORY_BYTES +
-                            SETTINGS_FILE;
+                            HISTORY_UNWRITTEN + SETTINGS_FILE;
 static_assert(TOTAL <= 64 * MIB, "the parts must stay under the budget");
 
 } // namespace memory_budget

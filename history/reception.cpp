@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "picture_string.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace history {
@@ -135,6 +136,17 @@ void Reception::drop_picture(const QString& nick)
     m_by_start.erase(sender.started);
     sender = {m_next_start, true};
     m_by_start.emplace(m_next_start++, nick);
+}
+
+int Reception::discard_pending()
+{
+    const QStringList senders = m_senders.keys();
+    const auto under_way = std::count_if(senders.begin(), senders.end(), [this](const QString& n) {
+        return !m_senders.value(n).dropped;
+    });
+    for (const QString& nick : senders)
+        forget(nick);
+    return int(under_way);
 }
 
 // The sender's picture or its mark, key and all.

@@ -37,6 +37,9 @@ public:
     bool recv(const QString& nick, const QString& str);
     // The sender old_nick is now new_nick: a picture under way goes on under the new name.
     void rename(const QString& old_nick, const QString& new_nick);
+    // The connection dropped: the pictures under way can never end and go, marks and all.
+    // How many pictures were under way.
+    int discard_pending();
     // Writes "hh:mm 受信データ処理に失敗しました" in the status line.
     void report_failure();
     // What the senders' pictures under way take, as counted against pending_total.

@@ -57,6 +57,12 @@ void Connection::set_main_window(MainWindowLink* main_window)
 
 void Connection::start_connect(const QString& host, const QString& port_text, bool tls)
 {
+    m_rejoin = false;
+    begin_connect(host, port_text, tls);
+}
+
+void Connection::begin_connect(const QString& host, const QString& port_text, bool tls)
+{
     m_stat = Stage::Connecting;
     m_flagconnect = false;
     m_loss = Loss::None;
@@ -66,6 +72,8 @@ void Connection::start_connect(const QString& host, const QString& port_text, bo
     m_splitter.reset();
     m_handler.reset();
     m_own_prefix.clear();
+    m_stand_in.clear();
+    m_idle.heard(m_clock.elapsed_ms());
     m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);
     if (connect_input::host_given(host) && port) {
@@ -100,7 +108,7 @@ void Connection::DataSend(const QString& str, bool early)
 int Connection::line_room() const
 {
     const QString prefix =
-        m_own_prefix.isEmpty() ? relayed_line::assumed_prefix(m_window.nick()) : m_own_prefix;
+        m_own_prefix.isEmpty() ? relayed_line::assumed_prefix(nick()) : m_own_prefix;
     return relayed_line::payload_room(prefix, m_window.channel_name());
 }
 
@@ -115,7 +123,7 @@ void Connection::tick()
         return;
     if (m_stat >= Stage::Connecting && m_stat <= Stage::WaitingForMotdEnd &&
         m_clock.elapsed_ms() - m_connect_started_ms >= CONNECT_TIMEOUT_MS) {
-        tell_loss(CANNOT_CONNECT + QStringLiteral("\n\n") + NO_ANSWER);
+        tell_drop(CANNOT_CONNECT + QStringLiteral("\n\n") + NO_ANSWER);
         return;
     }
     // A tick during an awaited send would send a second line before the first is through.
@@ -123,11 +131,10 @@ void Connection::tick()
         return;
     switch (m_stat) {
     case Stage::Connecting:
-        send_registration_line("NICK " + m_window.nick() + CRLF, Stage::NickSent);
+        send_registration_line("NICK " + nick() + CRLF, Stage::NickSent);
         break;
     case Stage::NickSent:
-        send_registration_line("USER " + m_window.nick() + " 0 * :tekuri" + CRLF,
-                               Stage::WaitingForMotdEnd);
+        send_registration_line("USER " + nick() + " 0 * :tekuri" + CRLF, Stage::WaitingForMotdEnd);
         break;
     case Stage::Registered:
         send_registration_line("JOIN " + m_window.channel_name() + CRLF, Stage::JoinSent);
@@ -136,7 +143,8 @@ void Connection::tick()
         open_main_window();
         break;
     case Stage::InChannel:
-        queue_step();
+        if (!watch_idle())
+            queue_step();
         break;
     case Stage::NeverConnected:
     case Stage::WaitingForMotdEnd:
@@ -183,11 +191,13 @@ void Connection::Winsock1_Close()
 {
     lose_link(Loss::Failed, CLOSED_BY_SERVER);
     m_flagconnect = false;
-    m_window.stop_timer();
+    // A drop mended by connecting again needs the timer for the attempt.
+    if (!mends_drops())
+        m_window.stop_timer();
     if (m_queue_send_awaited || m_reading)
         return;
     read_lines();
-    tell_loss(CLOSED_BY_SERVER);
+    tell_drop(CLOSED_BY_SERVER);
 }
 
 void Connection::Winsock1_Error(int, const QString& description)
@@ -196,7 +206,7 @@ void Connection::Winsock1_Error(int, const QString& description)
     const bool was_connected = m_flagconnect;
     m_flagconnect = false;
     if (!m_queue_send_awaited)
-        tell_loss(was_connected ? description : refusal(description));
+        tell_drop(was_connected ? description : refusal(description));
 }
 
 // The socket's description says why; an unusable name or port needs no more words.
@@ -245,7 +255,7 @@ void Connection::queue_step()
     switch (end) {
     case SendEnd::Failed:
         read_lines();
-        tell_loss(m_failure_description);
+        tell_drop(m_failure_description);
         return;
     case SendEnd::ClosedHere:
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "certificate_trust.h"
+#include "idle_watch.h"
 #include "line_handler.h"
 #include "line_splitter.h"
 #include "shared_map.h"
@@ -42,6 +43,9 @@ public:
     // unusable host or port fails like a refused connection once the click has finished.
     // With tls the connection is encrypted, and used once its certificate is trusted.
     void start_connect(const QString& host, const QString& port_text, bool tls = false);
+    // After a drop: connects to the same server again and rejoins the channel, the main window
+    // open meanwhile. A nickname still held by the server is stood in for by one with "_".
+    void reconnect();
     // Sends a complete line at once and waits for it (early), or queues it.
     void DataSend(const QString& str, bool early);
     // The 500 ms tick: one registration step or one queue step.
@@ -51,6 +55,8 @@ public:
 
     // The registration stage.
     Stage stat() const { return m_stat; }
+    // The nickname in use: the window's, unless the server holds it and a stand-in is used.
+    QString nick() const;
     // Whether the TCP connection is up.
     bool flagconnect() const { return m_flagconnect; }
     // Whole seconds between two queued lines; 0 until the main window opens.
@@ -73,6 +79,9 @@ public:
     // or is gone, in the log with the time and in a box; ask_for_nick then asks for another
     // nickname.
     void tell_loss(const QString& text, bool ask_for_nick = false);
+    // A drop the window may mend by connecting again: then the channel stays open, the socket
+    // is closed and the loss logged; otherwise as tell_loss.
+    void tell_drop(const QString& text);
 
 private:
     enum class SendEnd
@@ -88,6 +97,12 @@ private:
         ClosedHere,
     };
 
+    void begin_connect(const QString& host, const QString& port_text, bool tls);
+    bool mends_drops() const;
+    bool lose(const line_action::LoseConnection& loss);
+    bool stand_in_nick();
+    void own_nick_changed(const QString& nick);
+    bool watch_idle();
     void Winsock1_Connect();
     void Winsock1_Close();
     void Winsock1_Error(int number, const QString& description);
@@ -147,4 +162,9 @@ private:
     QString m_loss_description;
     QString m_failure_description;
     bool m_reading = false;
+    // This attempt connects again after a drop.
+    bool m_rejoin = false;
+    // A stand-in while the server holds the window's nickname; empty otherwise.
+    QString m_stand_in;
+    IdleWatch m_idle;
 };

@@ -1,6 +1,7 @@
 // The connection's part in reading server lines and doing what their handling asks for.
 #include "connection.h"
 
+#include "clock.h"
 #include "connection_window_link.h"
 #include "event_pump.h"
 #include "line_socket.h"
@@ -33,9 +34,10 @@ void take_received(LineSocket& socket, LineSplitter& splitter)
 
 void Connection::Winsock1_DataArrival()
 {
+    m_idle.heard(m_clock.elapsed_ms());
     read_lines();
     if (m_loss == Loss::Failed && !m_queue_send_awaited && !m_reading)
-        tell_loss(m_loss_description);
+        tell_drop(m_loss_description);
 }
 
 // Lines are taken from the received bytes one at a time, as they are handled: under a burst
@@ -63,15 +65,17 @@ void Connection::read_lines()
 // Read anew for every line: the one before may have moved the stage.
 LineContext Connection::line_context() const
 {
-    return {m_stat, !m_own_prefix.isEmpty(), m_window.nick(), m_window.channel_name()};
+    return {m_stat, !m_own_prefix.isEmpty(), nick(), m_window.channel_name(),
+            m_stand_in.isEmpty() ? QString() : m_window.nick()};
 }
 
 // In the handler's order; an early send and a warning box run events meanwhile. False when
-// the rest of the arrival is dropped.
+// the rest of the arrival is dropped, unless the loss was mended on the spot.
 bool Connection::carry_out(const LineActions& actions)
 {
     using namespace line_action;
     bool dropped = false;
+    bool mended = false;
     const auto visitor = overloaded{
         [this](const SendNow& a) { send_and_wait(a.line); },
         [this](const Log& a) { m_window.append_log(a.text); },
@@ -97,9 +101,10 @@ bool Connection::carry_out(const LineActions& actions)
         },
         [this](const Registered&) { set_registered(); },
         [this](const LearnOwnPrefix& a) { set_own_prefix(a.prefix); },
-        [this](const LoseConnection& a) { tell_loss(a.reason, a.ask_for_nick); },
+        [this, &mended](const LoseConnection& a) { mended = lose(a); },
+        [this](const OwnNickChanged& a) { own_nick_changed(a.nick); },
         [this](const NotSent& a) { note_not_sent(a.status); },
-        [&dropped](const DropArrival&) { dropped = true; },
+        [&dropped, &mended](const DropArrival&) { dropped = !mended; },
     };
     for (const LineAction& action : actions) {
         std::visit(visitor, action);

@@ -30,6 +30,12 @@ public:
     // The text of txtChannel.
     virtual QString channel_word() const = 0;
 
+    // Whether a drop in the channel is mended by connecting again rather than told in a box.
+    virtual bool reconnects() const { return false; }
+    // A drop the window mends: it connects again when its policy says, the main window open
+    // meanwhile. reason says what happened, in the words of the box it replaces.
+    virtual void reconnect_after(const QString& /*reason*/) {}
+
     // txtChHead followed by txtChannel, read anew each time.
     virtual QString channel_name() const { return channel_head() + channel_word(); }
 };

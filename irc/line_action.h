@@ -71,12 +71,21 @@ struct LearnOwnPrefix
 };
 
 // The connection is gone or was turned away: everything stops, then the user is told why,
-// once; where the server refused the nickname, the user is asked for another.
+// once; where the server refused the nickname, the user is asked for another. A server
+// closing on us (mendable), unlike a refusal, may be mended by connecting again.
 struct LoseConnection
 {
     QString reason;
     bool ask_for_nick = false;
+    bool mendable = false;
     bool operator==(const LoseConnection&) const = default;
+};
+
+// The server gave us another nickname, or the one we asked it for.
+struct OwnNickChanged
+{
+    QString nick;
+    bool operator==(const OwnNickChanged&) const = default;
 };
 
 // The server answered one of our lines to the channel with an error: it never got there.
@@ -98,5 +107,6 @@ using LineAction =
     std::variant<line_action::SendNow, line_action::Log, line_action::Deliver,
                  line_action::RenameSender, line_action::ShowStatus, line_action::ShowMemberCount,
                  line_action::ShowRoster, line_action::Registered, line_action::LearnOwnPrefix,
-                 line_action::LoseConnection, line_action::NotSent, line_action::DropArrival>;
+                 line_action::LoseConnection, line_action::OwnNickChanged, line_action::NotSent,
+                 line_action::DropArrival>;
 using LineActions = QList<LineAction>;

@@ -60,7 +60,8 @@ Log logged(const IrcLine& line)
 // ERROR :Closing Link: me[host] (Excess Flood)
 LoseConnection server_error(const IrcLine& line)
 {
-    return {line.trailing.contains(u"Excess Flood") ? FLOODED : DISCONNECTED + line.trailing};
+    return {line.trailing.contains(u"Excess Flood") ? FLOODED : DISCONNECTED + line.trailing, false,
+            true};
 }
 
 // :srv 433 * me :Nickname is already in use    /    :srv 465 me :You are banned
@@ -194,6 +195,9 @@ void LineHandler::joined_line(const IrcLine& line, const LineContext& context, L
     if (line.command == u"PING") {
         actions.append(pong(line));
         request_names(context, actions);
+        // Each PING asks again for the wanted nickname until the server lets it go.
+        if (!context.wanted_nick.isEmpty())
+            actions.append(SendNow{"NICK " + context.wanted_nick + CRLF});
     } else if (line.command == u"ERROR") {
         actions.append(server_error(line));
     } else if (line.command == u"353") {
@@ -215,11 +219,11 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
         announce(line.nick + WENT_OUT, context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
         actions.append(Deliver{line.nick, line.trailing});
-    } else if (line.command == u"NICK" && !is_own_nick(line.nick, context)) {
-        // Our own pictures' echo keeps the nickname we connected with.
+    } else if (line.command == u"NICK") {
         if (const QString new_nick = nick_changed_to(line);
             !line.nick.isEmpty() && !new_nick.isEmpty())
-            actions.append(RenameSender{line.nick, new_nick});
+            actions.append(is_own_nick(line.nick, context) ? LineAction{OwnNickChanged{new_nick}}
+                                                           : RenameSender{line.nick, new_nick});
     } else if (channel_error(line, context)) {
         // :srv 404 me #tekuri_x :Cannot send to channel
         actions.append(NotSent{now_text() + NOT_SENT + line.trailing});

@@ -16,8 +16,11 @@ struct LineContext
     // The server has echoed our JOIN: from then on an error naming the channel answers one
     // of our lines to it, not the JOIN.
     bool join_echoed = false;
+    // The nickname in use.
     QString nick;
     QString channel;
+    // The nickname the user asked for, when the one in use is a stand-in; empty otherwise.
+    QString wanted_nick = {};
 };
 
 // Decides what one server line asks for according to the registration stage. It keeps the

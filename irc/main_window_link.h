@@ -11,6 +11,8 @@ public:
     virtual void recv(const QString& nick, const QString& str) = 0;
     // A sender's old and new nickname; a window keeping no pictures has nothing to do.
     virtual void rename_sender(const QString&, const QString&) {}
+    // The own nickname changed: what shows it follows.
+    virtual void identity_changed() {}
     // Writes the status line (lblStat).
     virtual void set_status(const QString& text) = 0;
     // Rebuilds the participant submenu and count from member_list.

@@ -1,11 +1,18 @@
 #include "chat_session.h"
 
+#include "clock.h"
 #include "picture_reuse.h"
 #include "replay.h"
 
 namespace {
 
 const QString CHANNEL_HEAD = QStringLiteral("#tekuri_");
+const QString DROPPED = QStringLiteral("接続が切れました。");
+const QString ATTEMPT_FAILED = QStringLiteral("再接続できませんでした。");
+const QString RECONNECT_IN = QStringLiteral("再接続します (%1 秒後)");
+const QString PICTURES_DISCARDED = QStringLiteral("　受信途中の絵は破棄しました。");
+const QString RECONNECTING = QStringLiteral("再接続中…");
+const QString REJOINED = QStringLiteral("再接続しました");
 
 // Whom the session tells before the windows exist: nobody, and no certificate is trusted.
 class NoConnectionView : public ConnectionView
@@ -25,6 +32,7 @@ class NoChannelView : public ChannelView
 public:
     void show_main() override {}
     void hide_main() override {}
+    void identity_changed() override {}
     void set_status(const QString&) override {}
     void sankasya_list() override {}
     void show_member_count() override {}
@@ -40,7 +48,9 @@ NoChannelView no_channel_view;
 
 ChatSession::ChatSession(ModMain& state, LineSocket& socket, const Clock& clock, EventPump& pump,
                          const FilePlaces& places)
-    : m_state(state), m_settings(places.settings), m_saver(places.pictures, clock), m_views(state),
+    : m_state(state), m_clock(clock), m_settings(places.settings), m_saver(places.pictures, clock),
+      m_views(state), m_keeping(state, m_views, clock, places.settings,
+                                [this](const QString& text) { set_status(text); }),
       m_reception(
           state, m_views, m_saver, clock, [this] { return m_save; },
           [this](const QString& text) { set_status(text); }),
@@ -72,7 +82,23 @@ void ChatSession::connect(const ConnectRequest& request)
 
 void ChatSession::tick()
 {
-    m_connection.tick();
+    if (m_reconnect.due(m_clock.elapsed_ms()))
+        rejoin();
+    else
+        m_connection.tick();
+}
+
+void ChatSession::rejoin()
+{
+    tell_reconnect(RECONNECTING);
+    m_connection.reconnect();
+}
+
+// On the status line and, with the seconds, in the server messages.
+void ChatSession::tell_reconnect(const QString& text)
+{
+    set_status(m_clock.now().toString(QStringLiteral("hh:mm ")) + text);
+    append_log(m_clock.now().toString(QStringLiteral("hh:mm:ss ")) + text);
 }
 
 void ChatSession::set_save(bool on)
@@ -93,6 +119,17 @@ void ChatSession::disconnect()
 void ChatSession::end()
 {
     m_connection.close_socket();
+    m_keeping.flush();
+}
+
+void ChatSession::flush_history()
+{
+    m_keeping.flush();
+}
+
+void ChatSession::clear_history()
+{
+    m_keeping.clear();
 }
 
 int ChatSession::queued_lines() const
@@ -102,7 +139,10 @@ int ChatSession::queued_lines() const
 
 void ChatSession::recv(const QString& nick, const QString& str)
 {
-    if (m_reception.recv(nick, str) && nick != own_nick())
+    if (!m_reception.recv(nick, str))
+        return;
+    m_keeping.filed(m_views.newest());
+    if (nick != own_nick())
         m_channel_view->picture_arrived();
 }
 
@@ -113,7 +153,7 @@ void ChatSession::rename_sender(const QString& old_nick, const QString& new_nick
 
 QString ChatSession::own_nick() const
 {
-    return m_request.nick;
+    return m_connection.nick();
 }
 
 QString ChatSession::channel_name() const
@@ -198,6 +238,20 @@ QString ChatSession::channel_word() const
     return m_request.channel_word;
 }
 
+bool ChatSession::reconnects() const
+{
+    return m_request.reconnect;
+}
+
+// A picture half received can never end: its rest went with the connection.
+void ChatSession::reconnect_after(const QString&)
+{
+    const QString what = m_reconnect.attempting() ? ATTEMPT_FAILED : DROPPED;
+    const int seconds = m_reconnect.lost(m_clock.elapsed_ms());
+    const bool discarded = m_reception.discard_pending() > 0;
+    tell_reconnect(what + RECONNECT_IN.arg(seconds) + (discarded ? PICTURES_DISCARDED : QString()));
+}
+
 void ChatSession::set_status(const QString& text)
 {
     m_channel_view->set_status(text);
@@ -213,14 +267,30 @@ void ChatSession::show_member_count()
     m_channel_view->show_member_count();
 }
 
+// The window shows first: its first showing writes the status line the store's news goes in.
 void ChatSession::show_main()
 {
+    // Back after a drop: the window stayed open on the same channel and history.
+    if (m_reconnect.attempting()) {
+        m_reconnect.joined();
+        m_channel_view->identity_changed();
+        tell_reconnect(REJOINED);
+        return;
+    }
     m_channel_view->show_main();
+    m_keeping.join(channel_name());
 }
 
+// The window goes whenever the channel is given up: nothing is reconnected any more.
 void ChatSession::hide_main()
 {
+    m_reconnect.cancel();
     m_channel_view->hide_main();
+}
+
+void ChatSession::identity_changed()
+{
+    m_channel_view->identity_changed();
 }
 
 void ChatSession::DataSend(const QString& line)

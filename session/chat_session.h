@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "connection_window_link.h"
 #include "file_places.h"
+#include "history_keeping.h"
 #include "history_views.h"
 #include "image_surface.h"
 #include "ini_file.h"
@@ -11,6 +12,7 @@
 #include "picture_outlet.h"
 #include "picture_saver.h"
 #include "reception.h"
+#include "reconnect_policy.h"
 #include "session_views.h"
 #include "stroke_capture.h"
 #include "text_stamp.h"
@@ -29,6 +31,8 @@ struct ConnectRequest
     QString channel_word;
     // Whole seconds between two queued lines once in the channel.
     int interval = 6;
+    // A drop in the channel is mended by connecting again, the drawing window open meanwhile.
+    bool reconnect = true;
 };
 
 // The program without its windows: the connection, the history and its views' images, the
@@ -38,7 +42,8 @@ struct ConnectRequest
 class ChatSession : private ConnectionWindowLink, private MainWindowLink, private PictureOutlet
 {
 public:
-    // Settings in places.settings ("settei.ini"), saved pictures under places.pictures.
+    // Settings in places.settings ("settei.ini") beside the history store, saved pictures
+    // under places.pictures.
     ChatSession(ModMain& state, LineSocket& socket, const Clock& clock, EventPump& pump,
                 const FilePlaces& places);
 
@@ -58,12 +63,21 @@ public:
     void disconnect();
     // The program ends: the socket is simply dropped.
     void end();
+    // Writes the pictures filed since the last call into the history store: the window calls
+    // it every 100 ms or so; the session's end writes the rest.
+    void flush_history();
+    // 履歴クリア: memory and the channel's stored history; saved pictures stay.
+    void clear_history();
+    // How the history store opened, or that it stopped writing.
+    const history::StoreOutcome& history_outcome() const { return m_keeping.outcome(); }
 
     // Lines waiting in the send queue.
     int queued_lines() const;
     // Registration stage, the queue and its pace.
     Connection& connection() { return m_connection; }
     const Connection& connection() const { return m_connection; }
+    // When a drop is mended; tests fix its jitter.
+    ReconnectPolicy& reconnect_policy() { return m_reconnect; }
     // The settings file.
     IniFile& settings() { return m_settings; }
     const IniFile& settings() const { return m_settings; }
@@ -104,6 +118,8 @@ private:
     QString nick() const override;
     QString channel_head() const override;
     QString channel_word() const override;
+    bool reconnects() const override;
+    void reconnect_after(const QString& reason) override;
 
     // MainWindowLink
     void set_status(const QString& text) override;
@@ -111,21 +127,28 @@ private:
     void show_member_count() override;
     void show_main() override;
     void hide_main() override;
+    void identity_changed() override;
+
+    void rejoin();
+    void tell_reconnect(const QString& text);
 
     // PictureOutlet
     void DataSend(const QString& line) override;
     int line_room() const override;
 
     ModMain& m_state;
+    const Clock& m_clock;
     IniFile m_settings;
     history::PictureSaver m_saver;
     ImageSurface m_canvas;
     history::HistoryViews m_views;
+    HistoryKeeping m_keeping;
     history::Reception m_reception;
     TextStamp m_text_stamp;
     StrokeCapture m_capture;
     Connection m_connection;
     ConnectRequest m_request;
+    ReconnectPolicy m_reconnect;
     bool m_save = false;
     ConnectionView* m_connection_view;
     ChannelView* m_channel_view;

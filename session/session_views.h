@@ -31,6 +31,8 @@ public:
     // Shows the main window, loading it on first use.
     virtual void show_main() = 0;
     virtual void hide_main() = 0;
+    // The own nickname or the channel changed while the window stays open.
+    virtual void identity_changed() = 0;
     // Writes the status line.
     virtual void set_status(const QString& text) = 0;
     // Rebuilds the participant submenu and count from member_list.

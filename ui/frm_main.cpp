@@ -1,10 +1,13 @@
 #include "frm_main.h"
 
 #include "caption_font.h"
+#include "confirm_histclear.h"
 #include "confirm_quit.h"
 #include "frm_menu.h"
+#include "kept_tools.h"
 #include "stamp_font.h"
 #include "swatch.h"
+#include "window_places.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +31,8 @@ constexpr int CLIENT_WIDTH = 285;
 constexpr int CLIENT_HEIGHT = 276;
 constexpr int TICK_MS = 20;
 constexpr int TICK_WRAP = 1000000;
+// The history store is written every fifth tick, 100 ms.
+constexpr int FLUSH_TICKS = 5;
 
 FrmMain::FrmMain(ModMain& state, ChatSession& session, QWidget& owner, PointerSpeed& pointer_speed,
                  std::function<void()> end_program)
@@ -71,9 +76,9 @@ void FrmMain::Form_Load()
     m_session.start_drawing();
     sync_scroll_bar(); // the scroll model starts at 1, 1, 1
     m_menu = std::make_unique<FrmMenu>(m_state, *this);
-    m_menu->view_Click(2);
-    m_menu->pen_Click(0);
-    m_menu->pen_width_Click(1);
+    const KeptChoices kept = read_kept_choices(m_session.settings());
+    choose_kept_tools(*m_menu, kept);
+    m_kept_place = kept.main_place;
     m_tick_count = 0;
     Timer1->start(TICK_MS);
 }
@@ -84,7 +89,7 @@ void FrmMain::show_main()
     show_identity();
     const bool placing = !isVisible();
     if (placing)
-        center_over_owner();
+        place_for_showing();
     show();
     // Some desktops frame a window as it shows.
     if (placing)
@@ -99,6 +104,17 @@ void FrmMain::show_identity()
     setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + TITLE);
     lblMyName->setText(m_session.own_nick());
     lblMyName->adjustSize();
+}
+
+// At the first showing where the last run left it; otherwise, and when no place was kept,
+// over the connection window.
+void FrmMain::place_for_showing()
+{
+    if (m_kept_place && !m_placed)
+        move_on_screen(*this, *m_kept_place, expected_frame().size());
+    else
+        center_over_owner();
+    m_placed = true;
 }
 
 void FrmMain::center_over_owner()
@@ -132,6 +148,11 @@ void FrmMain::keep_on_screen()
     // By the difference: before the frame is known, a position is the client area's.
     if (top != frame.top())
         move(pos() + QPoint(0, top - frame.top()));
+}
+
+void FrmMain::identity_changed()
+{
+    show_identity();
 }
 
 void FrmMain::hide_main()
@@ -186,6 +207,8 @@ void FrmMain::Timer1_Timer()
     ++m_tick_count;
     if (m_tick_count > TICK_WRAP)
         m_tick_count = 0;
+    if (m_tick_count % FLUSH_TICKS == 0)
+        m_session.flush_history();
     const bool active = isActiveWindow();
     // Asking where the pointer is costs a round trip to the display server at every tick;
     // only a slow-pointer mode that is on needs the answer.
@@ -262,7 +285,11 @@ void FrmMain::view_change()
 
 void FrmMain::histclear_Click()
 {
-    m_session.views().histclear();
+    // An empty history has nothing to lose: no question.
+    const history::HistoryViews& views = m_session.views();
+    if (views.newest() >= views.oldest() && !confirm_histclear(this))
+        return;
+    m_session.clear_history();
 }
 
 void FrmMain::rakugaki_Click()

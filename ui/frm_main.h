@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FrmMenu;
 class QInputMethodEvent;
@@ -39,6 +40,7 @@ public:
     // ChannelView
     void show_main() override;
     void hide_main() override;
+    void identity_changed() override;
     void set_status(const QString& text) override;
     void sankasya_list() override;
     void show_member_count() override;
@@ -65,6 +67,8 @@ public:
     const ImageSurface& canvas() const { return m_session.canvas(); }
     const history::HistoryViews& views() const { return m_session.views(); }
     int tick_count() const { return m_tick_count; }
+    // Shown at least once this run: its place is the user's.
+    bool placed() const { return m_placed; }
 
     // Asks the desktop to draw the user's eye to this window; a picture was filed.
     std::function<void()> ask_attention;
@@ -115,6 +119,7 @@ private:
     bool pointer_inside_panel() const;
     void sync_scroll_bar();
     void show_identity();
+    void place_for_showing();
     void center_over_owner();
     QRect expected_frame() const;
     void keep_on_screen();
@@ -128,6 +133,9 @@ private:
     std::function<void()> m_end_program;
     std::unique_ptr<FrmMenu> m_menu;
     bool m_loaded = false;
+    bool m_placed = false;
+    // Where the last run left the window, for its first showing.
+    std::optional<QPoint> m_kept_place;
     int m_tick_count = 0;
     // Wheel steps short of a whole notch.
     int m_wheel_rest = 0;

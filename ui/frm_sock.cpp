@@ -3,8 +3,10 @@
 #include "caption_font.h"
 #include "confirm_quit.h"
 #include "connect_input.h"
+#include "kept_choices.h"
 #include "trust_box.h"
 #include "twips.h"
+#include "window_places.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -132,6 +134,9 @@ void frmSock::build_controls()
     connect(chkTLS, &QCheckBox::clicked, this, [this](bool tls) {
         txtPort->setText(connect_input::port_for_tls(txtPort->text(), tls));
     });
+    chkReconnect = new QCheckBox(QStringLiteral("自動再接続"), this);
+    chkReconnect->setToolTip(
+        QStringLiteral("接続が切れたら、描画画面を開いたまま自動でつなぎ直します"));
     Label4 = new QLabel(QStringLiteral("サーバメッセージ"), this);
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
@@ -165,6 +170,7 @@ void frmSock::place_controls()
     place(Label4, 120, 1440, 1815, 195);
     place(Text1, 120, 1680, 6135, 1695);
     place(chkSave, 120, 3480, 2235, 255);
+    place(chkReconnect, 2520, 3480, 1695, 255);
     place(Command1, 4680, 3420, 1575, 375);
     setFixedSize(CLIENT_WIDTH_TWIPS / TWIPS_PER_PIXEL, CLIENT_HEIGHT_TWIPS / TWIPS_PER_PIXEL);
     if (const QScreen* shown_on = screen())
@@ -176,11 +182,9 @@ QList<Caption> frmSock::fixed_captions() const
     QStringList intervals;
     for (int i = 0; i < cmbBetween->count(); ++i)
         intervals.append(cmbBetween->itemText(i));
-    QList<Caption> captions{{txtChHead, {txtChHead->text()}},
-                            {cmbBetween, intervals},
-                            {chkSave, {chkSave->text()}},
-                            {chkTLS, {chkTLS->text()}},
-                            {Command1, {Command1->text()}}};
+    QList<Caption> captions{{txtChHead, {txtChHead->text()}},       {cmbBetween, intervals},
+                            {chkSave, {chkSave->text()}},           {chkTLS, {chkTLS->text()}},
+                            {chkReconnect, {chkReconnect->text()}}, {Command1, {Command1->text()}}};
     for (QLabel* label : {Label1, Label3, Label2, Label5, Label6, Label7, Label4})
         captions.append({label, {label->text()}});
     return captions;
@@ -199,8 +203,12 @@ void frmSock::Form_Load()
     chkSave->setChecked(
         connect_input::save_setting(settings.ini_read(QStringLiteral("SAVE"), "0")));
     chkTLS->setChecked(connect_input::save_setting(settings.ini_read(QStringLiteral("TLS"), "0")));
+    chkReconnect->setChecked(
+        connect_input::save_setting(settings.ini_read(QStringLiteral("RECONNECT"), "1")));
     cmbBetween->setCurrentText(
         connect_input::between_setting(settings.ini_read(QStringLiteral("BETWEEN"), "6")));
+    if (const auto kept_place = read_kept_choices(settings).sock_place)
+        move_on_screen(*this, *kept_place, frameGeometry().size());
     if (settings.refused())
         append_log(SETTINGS_REFUSED + settings.path());
 }
@@ -225,8 +233,9 @@ void frmSock::Timer1_Timer()
 
 ConnectRequest frmSock::request() const
 {
-    return {txtServer->text(), txtPort->text(),    chkTLS->isChecked(),
-            txtNick->text(),   txtChannel->text(), cmbBetween->currentText().toInt()};
+    return {txtServer->text(),        txtPort->text(),    chkTLS->isChecked(),
+            txtNick->text(),          txtChannel->text(), cmbBetween->currentText().toInt(),
+            chkReconnect->isChecked()};
 }
 
 void frmSock::write_settings()
@@ -240,7 +249,8 @@ void frmSock::write_settings()
                                         {QStringLiteral("CHANNEL"), txtChannel->text()},
                                         {QStringLiteral("SAVE"), flag(chkSave)},
                                         {QStringLiteral("BETWEEN"), cmbBetween->currentText()},
-                                        {QStringLiteral("TLS"), flag(chkTLS)}});
+                                        {QStringLiteral("TLS"), flag(chkTLS)},
+                                        {QStringLiteral("RECONNECT"), flag(chkReconnect)}});
 }
 
 std::unique_ptr<QMessageBox> frmSock::make_warning_box(const QString& text)
@@ -265,6 +275,7 @@ void frmSock::enable_change(bool ena)
     txtServer->setEnabled(ena);
     cmbBetween->setEnabled(ena);
     chkTLS->setEnabled(ena);
+    chkReconnect->setEnabled(ena);
 }
 
 void frmSock::set_window_visible(bool visible)
@@ -306,6 +317,12 @@ void frmSock::closeEvent(QCloseEvent* event)
     m_session.end();
     event->accept();
     QCoreApplication::exit(0);
+}
+
+void frmSock::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    move_on_screen(*this, pos(), frameGeometry().size());
 }
 
 // Esc gives up a connection attempt or a registration in progress; otherwise it does nothing.

@@ -54,6 +54,7 @@ public:
     QComboBox* cmbBetween;
     QLabel* Label7;
     QCheckBox* chkTLS;
+    QCheckBox* chkReconnect;
     QLabel* Label4;
     QPlainTextEdit* Text1;
     QCheckBox* chkSave;
@@ -62,6 +63,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Placed before its frame was known: the frame too must end on screen.
+    void showEvent(QShowEvent* event) override;
     // Escape does not close the window.
     void reject() override;
 

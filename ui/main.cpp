@@ -3,6 +3,7 @@
 #include "file_places.h"
 #include "frm_main.h"
 #include "frm_sock.h"
+#include "keep_at_end.h"
 #include "mod_main.h"
 #include "program_icon.h"
 #include "qt_translations.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
         sock->show();
     });
     const int code = app.exec();
+    keep_for_next_run(session->settings(), *sock, *main_window);
     main_window->restore_pointer_speed();
     return code;
 }

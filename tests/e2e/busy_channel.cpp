@@ -31,7 +31,8 @@ bool BusyChannel::join(int i)
 {
     const quint16 port = m_network.server(i / PER_SERVER).port();
     m_clients.push_back(std::make_unique<TekuriClient>(
-        ClientSetup{.nick = NICKS.at(i), .word = m_word, .port = port}));
+        // A stopped server is answered by the user, in its box.
+        ClientSetup{.nick = NICKS.at(i), .word = m_word, .port = port, .reconnect = false}));
     if (!client(i).join()) {
         m_failure = client(i).failure();
         return false;

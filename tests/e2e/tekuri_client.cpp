@@ -97,11 +97,12 @@ bool TekuriClient::write_settings()
         return false;
     // The nickname and the channel word are left for the test to type.
     const QString text = QStringLiteral("[settei]\r\nSERVER=%1\r\nPORT=%2\r\nSAVE=%3\r\n"
-                                        "BETWEEN=%4\r\n")
+                                        "BETWEEN=%4\r\nRECONNECT=%5\r\n")
                              .arg(m_setup.server)
                              .arg(m_setup.port)
                              .arg(m_setup.save ? 1 : 0)
-                             .arg(m_setup.interval);
+                             .arg(m_setup.interval)
+                             .arg(m_setup.reconnect ? 1 : 0);
     return file.write(text.toLatin1()) > 0;
 }
 

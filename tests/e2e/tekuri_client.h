@@ -19,6 +19,8 @@ struct ClientSetup
     quint16 port = 0;
     int interval = 1;
     bool save = true;
+    // 自動再接続; off, a lost connection ends in a box as the user reconnects by hand.
+    bool reconnect = true;
     QString server = QStringLiteral("127.0.0.1");
     // Characters beyond the keyboard's that the test types.
     QString typed_extras = {};

@@ -129,11 +129,14 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     QVERIFY2(server.start(), qPrintable(server.failure()));
     auto observer = join_observer(server.port());
     QVERIFY(observer);
+    // Reconnecting by hand after the box.
     TekuriClient ann({.nick = QStringLiteral("ann"),
                       .word = WORD,
                       .port = server.port(),
-                      .interval = SLOW_INTERVAL});
-    TekuriClient bob({.nick = QStringLiteral("bob"), .word = WORD, .port = server.port()});
+                      .interval = SLOW_INTERVAL,
+                      .reconnect = false});
+    TekuriClient bob(
+        {.nick = QStringLiteral("bob"), .word = WORD, .port = server.port(), .reconnect = false});
     QVERIFY2(ann.join(), qPrintable(ann.failure()));
     QVERIFY2(bob.join(), qPrintable(bob.failure()));
 

@@ -23,8 +23,10 @@ struct Describe
     QString operator()(const LearnOwnPrefix& a) const { return "LearnOwnPrefix " + a.prefix; }
     QString operator()(const LoseConnection& a) const
     {
-        return "LoseConnection " + a.reason + (a.ask_for_nick ? " (nick asked for)" : "");
+        return "LoseConnection " + a.reason + (a.ask_for_nick ? " (nick asked for)" : "") +
+               (a.mendable ? " (mendable)" : "");
     }
+    QString operator()(const OwnNickChanged& a) const { return "OwnNickChanged " + a.nick; }
     QString operator()(const NotSent& a) const { return "NotSent " + a.status; }
     QString operator()(const DropArrival&) const { return "DropArrival"; }
 };
@@ -52,6 +54,12 @@ const QString NICK_IN_USE = QStringLiteral(
 const QString NICK_UNUSABLE = QStringLiteral(
     "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。\n\n");
 const QString NOT_SENT = QStringLiteral("09:30 送信できませんでした: ");
+
+// The server closing on us, which connecting again may mend.
+LineAction dropped(const QString& reason)
+{
+    return LoseConnection{reason, false, true};
+}
 
 // A handler on its own, with the own nick "me" in the channel "#tekuri_free".
 struct HandlerRig
@@ -96,7 +104,7 @@ void registration_rows()
          LoseConnection{REFUSED + "me You are banned from this server"}, DropArrival{}});
     row("stage 3: ERROR refuses registration with its reason", Stage::WaitingForMotdEnd,
         "ERROR :Closing connection",
-        {Log{" ERROR  Closing connection"}, LoseConnection{DISCONNECTED + "Closing connection"},
+        {Log{" ERROR  Closing connection"}, dropped(DISCONNECTED + "Closing connection"),
          DropArrival{}});
     row("stage 3: any other 4xx refuses registration", Stage::WaitingForMotdEnd,
         ":srv 451 me :You have not registered",
@@ -116,7 +124,7 @@ void registration_rows()
     row("stage 4: ERROR loses the connection", Stage::Registered,
         "ERROR :Closing Link: me[127.0.0.1] (Banned)",
         {Log{" ERROR  Closing Link: me[127.0.0.1] (Banned)"},
-         LoseConnection{DISCONNECTED + "Closing Link: me[127.0.0.1] (Banned)"}, DropArrival{}});
+         dropped(DISCONNECTED + "Closing Link: me[127.0.0.1] (Banned)"), DropArrival{}});
 }
 
 void join_sent_rows()
@@ -141,7 +149,7 @@ void join_sent_rows()
     row("stage 5: the names answering our JOIN", Stage::JoinSent,
         ":srv 353 me = #tekuri_free :@me bob", {ShowMemberCount{}});
     row("stage 5: ERROR loses the connection, the arrival goes on", Stage::JoinSent,
-        "ERROR :Closing Link", {LoseConnection{DISCONNECTED + "Closing Link"}});
+        "ERROR :Closing Link", {dropped(DISCONNECTED + "Closing Link")});
 }
 
 void channel_message_rows()
@@ -170,14 +178,14 @@ void channel_rows()
         ":me!~me@h JOIN :#tekuri_free",
         {LearnOwnPrefix{"me!~me@h"}, ShowStatus{"09:30 me が入室しました"}, SendNow{NAMES}});
     row("ERROR of excess flood", Stage::InChannel,
-        "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)", {LoseConnection{FLOODED}});
+        "ERROR :Closing Link: me[127.0.0.1] (Excess Flood)", {dropped(FLOODED)});
     row("ERROR of flood in other letter case", Stage::InChannel,
         "ERROR :Closing Link: me (excess flood)",
-        {LoseConnection{DISCONNECTED + "Closing Link: me (excess flood)"}});
+        {dropped(DISCONNECTED + "Closing Link: me (excess flood)")});
     row("ERROR with a middle", Stage::InChannel, ":srv ERROR me :Server going down",
-        {LoseConnection{DISCONNECTED + "Server going down"}});
+        {dropped(DISCONNECTED + "Server going down")});
     row("ERROR tags stay text", Stage::InChannel, "ERROR :<b>bye</b> &amp;",
-        {LoseConnection{DISCONNECTED + "<b>bye</b> &amp;"}});
+        {dropped(DISCONNECTED + "<b>bye</b> &amp;")});
     row("names line", Stage::InChannel, ":srv 353 me = #tekuri_free :@alice bob",
         {ShowMemberCount{}});
     row("end of names, nothing asked meanwhile", Stage::InChannel,
@@ -198,7 +206,8 @@ void nick_change_rows()
         {RenameSender{"bob", "Bob"}});
     row("a new nickname in Japanese", Stage::InChannel, ":bob!b@h NICK :ぼぶ",
         {RenameSender{"bob", "ぼぶ"}});
-    row("own nickname changed by the server", Stage::InChannel, ":ME!me@h NICK :me_", {});
+    row("own nickname changed by the server", Stage::InChannel, ":ME!me@h NICK :me_",
+        {OwnNickChanged{"me_"}});
     row("a nickname change naming no new nickname", Stage::InChannel, ":bob!b@h NICK", {});
     row("a nickname change from no sender", Stage::InChannel, ":irc.test NICK :robert", {});
     row("before the channel a nickname change is not carried", Stage::JoinSent,
@@ -241,6 +250,8 @@ private slots:
     void names_request_starts_a_new_list_data();
     void names_request_starts_a_new_list();
     void reset_forgets_the_awaited_names_and_the_roster();
+    void stand_in_nick_data();
+    void stand_in_nick();
 };
 
 void TestLineHandler::actions_data()
@@ -321,6 +332,36 @@ void TestLineHandler::reset_forgets_the_awaited_names_and_the_roster()
     rig.handle(":srv 353 me = #tekuri_free :me", Stage::JoinSent);
     QCOMPARE(rig.member_list.count(), 1);
     QVERIFY(rig.handle(":dave!d@h JOIN :#tekuri_free").contains(ASK_NAMES));
+}
+
+// While the server holds our nickname we go by "me_": our lines are recognised by it, and
+// every PING asks for "me" again.
+void TestLineHandler::stand_in_nick_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<LineActions>("actions");
+    QTest::newRow("PING asks for the wanted nickname")
+        << "PING :irc.test"
+        << LineActions{SendNow{"PONG irc.test\r\n"}, SendNow{NAMES}, SendNow{"NICK me\r\n"}};
+    QTest::newRow("the wanted nickname granted")
+        << ":me_!~me@h NICK :me" << LineActions{OwnNickChanged{"me"}};
+    QTest::newRow("the stand-in's JOIN echo gives the prefix")
+        << ":me_!~me@h JOIN :#tekuri_free"
+        << LineActions{LearnOwnPrefix{"me_!~me@h"}, ShowStatus{"09:30 me_ が入室しました"},
+                       SendNow{NAMES}};
+    QTest::newRow("the old connection going is someone else leaving")
+        << ":me!~me@h QUIT :Ping timeout"
+        << LineActions{ShowStatus{"09:30 me が退室しました"}, SendNow{NAMES}};
+}
+
+void TestLineHandler::stand_in_nick()
+{
+    QFETCH(QString, line);
+    QFETCH(LineActions, actions);
+    HandlerRig rig;
+    const LineContext context{Stage::InChannel, true, QStringLiteral("me_"),
+                              QStringLiteral("#tekuri_free"), QStringLiteral("me")};
+    QCOMPARE(rig.handler.handle(cut_line(line), context), actions);
 }
 
 QTEST_GUILESS_MAIN(TestLineHandler)

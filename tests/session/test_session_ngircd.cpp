@@ -32,6 +32,7 @@ class TestSessionNgircd : public QObject
 
 private slots:
     void moderated_channel_refuses_lines_not_the_user();
+    void rejoins_by_itself_after_the_server_restarts();
 };
 
 // A moderated channel takes our JOIN, then answers each line to it with 404: the user stays
@@ -71,6 +72,40 @@ void TestSessionNgircd::moderated_channel_refuses_lines_not_the_user()
     QCOMPARE(cut_line(watcher.wait_for(is_painters_privmsg)).trailing, QStringLiteral("_131428"));
     QCOMPARE(cut_line(watcher.wait_for(is_painters_privmsg)).trailing, QStringLiteral("!DRAW"));
     QCOMPARE(rig.channel.statuses.last(), QStringLiteral("データ送信完了"));
+}
+
+// The server dies (SIGKILL) with a picture queued and comes back on the same port: the
+// session rejoins by itself and the peer gets the picture whole, each line once.
+void TestSessionNgircd::rejoins_by_itself_after_the_server_restarts()
+{
+    if (!NgircdServer::available())
+        QSKIP("ngircd is not installed");
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.failure()));
+    QTemporaryDir folder;
+    LiveSessionRig rig(folder.path());
+    QVERIFY2(rig.join(server.port()), qPrintable(rig.window.warnings.join(u'\n')));
+    rig.state.draw_data = QStringLiteral("_121020_131428_141836");
+    rig.session.capture().send();
+    const QStringList queued = rig.session.connection().lstQueue();
+
+    server.kill();
+    QVERIFY(
+        rig.tick_until([&rig] { return !rig.channel.statuses.filter("再接続します").isEmpty(); }));
+    QVERIFY2(server.start(), qPrintable(server.failure()));
+    RawIrcClient peer;
+    QVERIFY(peer.connect(server.port()) && peer.register_nick(QStringLiteral("peer")));
+    QVERIFY(peer.join(CHANNEL));
+    QVERIFY2(rig.tick_until([&rig] { return rig.session.queued_lines() == 0; }),
+             qPrintable(rig.channel.statuses.join(u'\n')));
+
+    QStringList arrived;
+    for (QString line; !(line = peer.wait_for(is_painters_privmsg, 1000)).isEmpty();)
+        arrived.append("PRIVMSG " + CHANNEL + " :" + cut_line(line).trailing + "\r\n");
+    QCOMPARE(arrived, queued);
+    QVERIFY(rig.channel.shown);
+    QVERIFY(rig.window.warnings.isEmpty());
+    QCOMPARE(rig.session.connection().stat(), Stage::InChannel);
 }
 
 QTEST_MAIN(TestSessionNgircd)

@@ -36,13 +36,15 @@ struct LiveSessionRig : LiveWire, SessionRig
         // The clock stands still: registration is not timed out meanwhile.
         return tick_until([this] { return session.connection().stat() == Stage::InChannel; }, 0);
     }
-    // Moves the clock by step_ms and ticks until done holds, a warning comes or the time-out
-    // passes; true when done holds without a warning.
+    // Moves the clock by step_ms while lines are queued, and ticks until done holds, a warning
+    // comes or the time-out passes; true when done holds without a warning. Only the queue's
+    // pace needs the time: a real server taking a second to answer is not taken for silent.
     bool tick_until(const std::function<bool()>& done, int step_ms = 1000)
     {
         const bool ended = QTest::qWaitFor(
             [&] {
-                clock.advance(step_ms);
+                if (session.queued_lines() > 0)
+                    clock.advance(step_ms);
                 session.tick();
                 return done() || !window.warnings.isEmpty();
             },

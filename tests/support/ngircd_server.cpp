@@ -108,6 +108,12 @@ bool NgircdServer::stop()
     return m_process.stop(START_TIMEOUT_MS) || fail(QStringLiteral("ngircd ignored SIGTERM"));
 }
 
+void NgircdServer::kill()
+{
+    m_process.process().kill();
+    m_process.process().waitForFinished(START_TIMEOUT_MS);
+}
+
 bool NgircdServer::wait_for_servers(int count, int timeout_ms)
 {
     return QTest::qWaitFor([&] { return network_has_servers(m_port, count); }, timeout_ms);

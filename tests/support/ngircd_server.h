@@ -51,6 +51,8 @@ public:
     bool start();
     // Shuts the server down (SIGTERM); false when it had to be killed.
     bool stop();
+    // Ends the server at once (SIGKILL), as a crash would; start() brings it back.
+    void kill();
     // Waits until the server counts that many servers in its network, itself included.
     bool wait_for_servers(int count, int timeout_ms);
     // The port clients and the linked peer connect to.

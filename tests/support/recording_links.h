@@ -44,11 +44,20 @@ public:
     QString nick() const override { return nick_text; }
     QString channel_head() const override { return QStringLiteral("#tekuri_"); }
     QString channel_word() const override { return word; }
+    bool reconnects() const override { return reconnecting; }
+    void reconnect_after(const QString& reason) override
+    {
+        drops.append(reason);
+        m_journal.append("reconnect after " + reason);
+    }
 
     QString nick_text = QStringLiteral("me");
     QString word = QStringLiteral("free");
     bool save = false;
     int interval = 6;
+    // Whether drops are mended by connecting again, and the drops told so far.
+    bool reconnecting = false;
+    QStringList drops;
     QStringList messages;
     QStringList log;
     bool enabled = true;
@@ -70,6 +79,11 @@ public:
 
     void recv(const QString& nick, const QString& str) override { received.append({nick, str}); }
     void set_status(const QString& text) override { statuses.append(text); }
+    void identity_changed() override { ++identity_changes; }
+    void rename_sender(const QString& old_nick, const QString& new_nick) override
+    {
+        renames.append(old_nick + u' ' + new_nick);
+    }
     void sankasya_list() override { ++roster_rebuilds; }
     void show_member_count() override { ++count_updates; }
     void show_main() override
@@ -87,6 +101,8 @@ public:
     QStringList statuses;
     int roster_rebuilds = 0;
     int count_updates = 0;
+    int identity_changes = 0;
+    QStringList renames;
     bool visible = false;
 
 private:

@@ -13,6 +13,7 @@ class RecordingChannelView : public ChannelView
 public:
     void show_main() override { shown = true; }
     void hide_main() override { shown = false; }
+    void identity_changed() override { ++identity_changes; }
     void set_status(const QString& text) override { statuses.append(text); }
     void sankasya_list() override {}
     void show_member_count() override {}
@@ -26,6 +27,7 @@ public:
 
     QStringList statuses;
     bool shown = false;
+    int identity_changes = 0;
     std::function<void()> on_arrival;
 };
 

@@ -12,12 +12,14 @@
 
 // The program wired without its windows: a session over the given socket and pump, with a
 // clock that moves only when told and recording views. Pictures are saved into
-// pictures_folder, the settings kept in a folder of the rig's own, view_count views shown.
+// pictures_folder, the settings and the history store kept in settings (a folder of the rig's
+// own when empty), view_count views shown.
 struct SessionRig
 {
     SessionRig(LineSocket& socket, EventPump& pump, const QString& pictures_folder,
-               int view_count = 3)
-        : session(state, socket, clock, pump, {settings_folder.path(), pictures_folder})
+               int view_count = 3, const QString& settings = {})
+        : session(state, socket, clock, pump,
+                  {settings.isEmpty() ? settings_folder.path() : settings, pictures_folder})
     {
         startup(state, [] {});
         state.view_count = view_count;
@@ -59,17 +61,18 @@ struct FakeWire
 // A session on the fake wire.
 struct FakeSessionRig : FakeWire, SessionRig
 {
-    explicit FakeSessionRig(const QString& pictures_folder, int view_count = 3)
-        : SessionRig(socket, pump, pictures_folder, view_count)
+    explicit FakeSessionRig(const QString& pictures_folder, int view_count = 3,
+                            const QString& settings = {})
+        : SessionRig(socket, pump, pictures_folder, view_count, settings)
     {
     }
 
-    // Connects as "me" to "#tekuri_free" and registers into the channel; true once the main
-    // window opened. What was sent on the way is forgotten.
-    bool join()
+    // Connects as "me" to "#tekuri_" + word and registers into the channel; true once the
+    // main window opened. What was sent on the way is forgotten.
+    bool join(const QString& word = QStringLiteral("free"))
     {
         session.connect({QStringLiteral("irc.test"), QStringLiteral("6667"), false,
-                         QStringLiteral("me"), QStringLiteral("free")});
+                         QStringLiteral("me"), word});
         socket.accept();
         session.tick();
         session.tick();

@@ -247,7 +247,7 @@ void TestFrmSockConnect::settings_written_in_order_even_when_connection_fails()
     QCOMPARE(rig.journal, QStringList{"socket connect irc.example:6667"});
     QCOMPARE(rig.settings_lines(),
              (QStringList{"[settei]", "SERVER=irc.example", "PORT=6667", "NICK=me", "CHANNEL=free",
-                          "SAVE=0", "BETWEEN=3", "TLS=0"}));
+                          "SAVE=0", "BETWEEN=3", "TLS=0", "RECONNECT=1"}));
     QCOMPARE(input_states(*rig.sock), CONNECTING);
     QCOMPARE(rig.sock->Text1->toPlainText(), "接続中: irc.example:6667");
     QCOMPARE(rig.sock->Timer1->interval(), 500);
@@ -258,7 +258,7 @@ void TestFrmSockConnect::settings_written_in_order_even_when_connection_fails()
     QCOMPARE(rig.sock->warnings, QStringList{CANNOT_CONNECT + "\n\nConnection refused"});
     QCOMPARE(input_states(*rig.sock), ALL_ENABLED);
     QVERIFY(rig.sock->isVisible());
-    QCOMPARE(rig.settings_lines().size(), 8);
+    QCOMPARE(rig.settings_lines().size(), 9);
 }
 
 void TestFrmSockConnect::unusable_port_fails_like_refused_connection_data()

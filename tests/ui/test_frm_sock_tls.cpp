@@ -156,7 +156,7 @@ void TestFrmSockTls::connect_encrypts_and_keeps_the_switch()
     rig.sock->Command1->click();
 
     QCOMPARE(rig.journal, QStringList{connect});
-    QCOMPARE(rig.settings_lines().last(), stored);
+    QVERIFY(rig.settings_lines().contains(stored));
     QVERIFY(!rig.sock->chkTLS->isEnabled());
     // The switch comes back with the window's other inputs.
     rig.socket.raise_error(13, "Error during SSL handshake");
