@@ -54,6 +54,7 @@ private slots:
 private:
     // The pop-up menus open now: the program's visible windows besides its two windows.
     int open_menus();
+    bool open_window_menu();
 
     std::unique_ptr<NgircdServer> m_server;
     std::unique_ptr<RawIrcClient> m_observer;
@@ -90,6 +91,19 @@ int TestE2eTools::open_menus()
     for (const QString& window : m_ann->x().visible_windows_of_class(QStringLiteral("tekurichat")))
         count += window != m_ann->main_window() && window != m_ann->connection_window();
     return count;
+}
+
+// A right-click soon after Escape closed the menus is now and then not taken by the panel
+// (seen about one run in four); a second click opens the menu, as it would for a user.
+bool TestE2eTools::open_window_menu()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!m_ann->x().click(m_ann->panel_point(PANEL_SPOT.x(), PANEL_SPOT.y()), 3))
+            return false;
+        if (QTest::qWaitFor([this] { return open_menus() == 1; }, TekuriClient::TIMEOUT_MS / 3))
+            return true;
+    }
+    return false;
 }
 
 void TestE2eTools::escape_erases()
@@ -151,8 +165,7 @@ void TestE2eTools::window_menu_lists_and_disconnects()
     QTRY_COMPARE_WITH_TIMEOUT(open_menus(), 0, TekuriClient::TIMEOUT_MS);
 
     // The last item, 切断.
-    QVERIFY(x.click(m_ann->panel_point(PANEL_SPOT.x(), PANEL_SPOT.y()), 3));
-    QTRY_COMPARE_WITH_TIMEOUT(open_menus(), 1, TekuriClient::TIMEOUT_MS);
+    QVERIFY(open_window_menu());
     QVERIFY2(x.key({QStringLiteral("Up"), QStringLiteral("Return")}), qPrintable(x.failure()));
     QVERIFY(x.wait_hidden(m_ann->main_window()));
     QVERIFY(x.is_viewable(m_ann->connection_window()));
