@@ -62,21 +62,45 @@ bool TekuriClient::start()
         return fail(m_screen.failure());
     if (!m_x.add_to_keymap(m_setup.typed_extras))
         return fail(m_x.failure());
-    QString program = m_setup.program;
-    if (program.isEmpty()) {
-        program = QDir(m_dir.path()).filePath(QStringLiteral("tekurichat"));
-        if (!QFile::copy(QStringLiteral(TEKURICHAT_PATH), program))
-            return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));
-    }
+    if (m_setup.program.isEmpty() && !QFile::copy(QStringLiteral(TEKURICHAT_PATH), program()))
+        return fail(QStringLiteral("cannot copy " TEKURICHAT_PATH));
     if (!write_settings())
         return fail(QStringLiteral("cannot write settei.ini"));
+    return launch();
+}
+
+bool TekuriClient::quit()
+{
+    if (!m_x.close_window(m_connection_window))
+        return fail(m_x.failure());
+    if (!m_process.waitForFinished(TIMEOUT_MS))
+        return fail(QStringLiteral("the program did not end"));
+    return (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0) ||
+           fail(QStringLiteral("the program ended with %1").arg(m_process.exitCode()));
+}
+
+bool TekuriClient::restart()
+{
+    return launch();
+}
+
+QString TekuriClient::program() const
+{
+    return m_setup.program.isEmpty() ? QDir(m_dir.path()).filePath(QStringLiteral("tekurichat"))
+                                     : m_setup.program;
+}
+
+bool TekuriClient::launch()
+{
     QProcessEnvironment environment = m_screen.environment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_setup.scale));
     environment.insert(m_setup.environment);
     m_process.setProcessEnvironment(environment);
-    m_process.setStandardOutputFile(QDir(m_dir.path()).filePath(QStringLiteral("output.log")));
+    // Appended, so that failure() shows every run's output.
+    m_process.setStandardOutputFile(QDir(m_dir.path()).filePath(QStringLiteral("output.log")),
+                                    QIODevice::Append);
     m_process.setWorkingDirectory(m_dir.path());
-    m_process.start(program, {});
+    m_process.start(program(), {});
     if (!m_process.waitForStarted(TIMEOUT_MS))
         return fail(QStringLiteral("cannot run the program: ") + m_process.errorString());
     m_connection_window = m_x.wait_window(exact(CONNECT_TITLE), TIMEOUT_MS);

@@ -50,6 +50,12 @@ public:
 
     // Starts the screen and the program and waits for the connection window.
     bool start();
+    // Closes the connection window, as a user ends the program there, and waits for the
+    // program to end by itself.
+    bool quit();
+    // Starts the program again in its folder, with the settings and history it left there,
+    // and waits for the connection window.
+    bool restart();
     // start(), type_in_and_connect() and wait_joined(): a user joining the channel.
     bool join();
     // Types the nickname and the channel word into their boxes and presses Enter.
@@ -104,6 +110,8 @@ private:
     // A point of the main window's client area in screen pixels.
     QPoint on_screen(QPoint in_window) const;
     bool fail(const QString& why);
+    QString program() const;
+    bool launch();
     bool write_settings();
     QString settings_folder() const;
     QString pictures_folder() const;

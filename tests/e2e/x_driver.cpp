@@ -145,6 +145,28 @@ bool XDriver::type(const QString& text)
         .has_value();
 }
 
+bool XDriver::close_window(const QString& window)
+{
+    Display* display = XOpenDisplay(m_screen.display().toLatin1().constData());
+    if (!display) {
+        m_failure = QStringLiteral("cannot open the display");
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window.toULong());
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    if (!sent)
+        m_failure = QStringLiteral("cannot ask window %1 to close").arg(window);
+    return sent;
+}
+
 bool XDriver::add_to_keymap(const QString& characters)
 {
     Display* display = XOpenDisplay(m_screen.display().toLatin1().constData());

@@ -33,6 +33,8 @@ public:
     bool wait_hidden(const QString& window, int timeout_ms = TIMEOUT_MS);
     // The window's client area in screen pixels.
     QRect geometry(const QString& window);
+    // Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does.
+    bool close_window(const QString& window);
     // Gives the window the keyboard focus.
     bool focus(const QString& window);
     // Moves the pointer to the screen point and clicks the button there (1 left, 3 right).
