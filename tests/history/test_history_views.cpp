@@ -94,24 +94,12 @@ void TestHistoryViews::file_test_pictures(int count)
 
 QList<int> TestHistoryViews::shown()
 {
-    QList<int> pictures;
-    for (int i = 0; i < m_state.view_count; ++i) {
-        const QImage& image = m_views->image(i);
-        const int k = view_probe::shown_picture(image);
-        if (view_probe::is_white(image))
-            pictures.append(0);
-        else
-            pictures.append(k != 0 && view_probe::has_caption(image) ? k : -1);
-    }
-    return pictures;
+    return view_probe::shown(*m_views, m_state.view_count);
 }
 
 QList<int> TestHistoryViews::numbers() const
 {
-    QList<int> pictures;
-    for (int i = 0; i < m_state.view_count; ++i)
-        pictures.append(m_views->has_picture(i) ? m_views->picture_at(i) : 0);
-    return pictures;
+    return view_probe::numbers(*m_views, m_state.view_count);
 }
 
 void TestHistoryViews::views_show_consecutive_pictures_data()

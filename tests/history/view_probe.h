@@ -1,6 +1,9 @@
 #pragma once
 
+#include "history_views.h"
+
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -46,6 +49,31 @@ inline bool is_white(const QImage& image)
             if (image.pixel(x, y) != qRgb(255, 255, 255))
                 return false;
     return true;
+}
+
+// What each of the first view_count views shows: the test picture's number, 0 for white,
+// -1 for a picture without its caption or no test picture.
+inline QList<int> shown(const history::HistoryViews& views, int view_count)
+{
+    QList<int> pictures;
+    for (int i = 0; i < view_count; ++i) {
+        const QImage& image = views.image(i);
+        const int k = shown_picture(image);
+        if (is_white(image))
+            pictures.append(0);
+        else
+            pictures.append(k != 0 && has_caption(image) ? k : -1);
+    }
+    return pictures;
+}
+
+// The picture number each of the first view_count views holds, 0 where none.
+inline QList<int> numbers(const history::HistoryViews& views, int view_count)
+{
+    QList<int> pictures;
+    for (int i = 0; i < view_count; ++i)
+        pictures.append(views.has_picture(i) ? views.picture_at(i) : 0);
+    return pictures;
 }
 
 } // namespace view_probe
