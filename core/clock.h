@@ -25,3 +25,15 @@ public:
         return std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count();
     }
 };
+
+// The time as the status line and the captions show it, "hh:mm".
+inline QString minute_text(const Clock& clock)
+{
+    return clock.now().toString(QStringLiteral("hh:mm"));
+}
+
+// The time as the server-message log shows it, "hh:mm:ss".
+inline QString second_text(const Clock& clock)
+{
+    return clock.now().toString(QStringLiteral("hh:mm:ss"));
+}

@@ -9,7 +9,6 @@
 namespace history {
 
 namespace {
-const QString TIME_FORMAT = QStringLiteral("hh:mm");
 const QString FAILURE_TEXT = QStringLiteral(" 受信データ処理に失敗しました");
 const QString TOO_LARGE_TEXT = QStringLiteral(" さんの絵が大きすぎるので受け取りませんでした");
 const QString CROWDED_TEXT =
@@ -86,7 +85,7 @@ void Reception::add_piece(const QString& nick, const QString& piece)
         start(nick);
     if (too_large) {
         drop_picture(nick);
-        m_set_status(now_text() + u' ' + nick + TOO_LARGE_TEXT);
+        m_set_status(minute_text(m_clock) + u' ' + nick + TOO_LARGE_TEXT);
         return;
     }
     m_state.pending_pics.append(nick, piece + picture::CHUNK_SEPARATOR);
@@ -123,7 +122,7 @@ void Reception::drop_oldest()
     }
     drop_picture(nick);
     if (!std::exchange(m_crowding_told, true))
-        m_set_status(now_text() + CROWDED_TEXT);
+        m_set_status(minute_text(m_clock) + CROWDED_TEXT);
 }
 
 // A dropped picture leaves a mark that keeps its rest from being filed as a fragment. The
@@ -169,7 +168,7 @@ bool Reception::file_picture(const QString& nick)
     forget(nick);
     if (picture.isEmpty())
         return false;
-    const int number = m_views.file(picture, nick, now_text());
+    const int number = m_views.file(picture, nick, minute_text(m_clock));
     m_views.jump_to_newest();
     if (m_save_enabled() && !save_picture(number, nick)) {
         report_failure();
@@ -193,12 +192,7 @@ bool Reception::save_picture(int number, const QString& nick)
 
 void Reception::report_failure()
 {
-    m_set_status(now_text() + FAILURE_TEXT);
-}
-
-QString Reception::now_text() const
-{
-    return m_clock.now().toString(TIME_FORMAT);
+    m_set_status(minute_text(m_clock) + FAILURE_TEXT);
 }
 
 } // namespace history

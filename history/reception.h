@@ -62,7 +62,6 @@ private:
     void forget(const QString& nick);
     bool file_picture(const QString& nick);
     bool save_picture(int number, const QString& nick);
-    QString now_text() const;
 
     ModMain& m_state;
     HistoryViews& m_views;

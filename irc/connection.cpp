@@ -318,7 +318,7 @@ void Connection::tell_loss(const QString& text, bool ask_for_nick)
 
 void Connection::log_with_time(const QString& text)
 {
-    m_window.append_log(m_clock.now().toString(QStringLiteral("hh:mm:ss ")) + one_line(text));
+    m_window.append_log(second_text(m_clock) + u' ' + one_line(text));
 }
 
 void Connection::lose_link(Loss loss, const QString& description)

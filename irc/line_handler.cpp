@@ -226,7 +226,7 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
                                                            : RenameSender{line.nick, new_nick});
     } else if (channel_error(line, context)) {
         // :srv 404 me #tekuri_x :Cannot send to channel
-        actions.append(NotSent{now_text() + NOT_SENT + line.trailing});
+        actions.append(NotSent{minute_text(m_clock) + u' ' + NOT_SENT + line.trailing});
     }
 }
 
@@ -253,13 +253,8 @@ void LineHandler::end_of_names(const LineContext& context, LineActions& actions)
 void LineHandler::announce(const QString& text, const LineContext& context, LineActions& actions)
 {
     constexpr qsizetype STATUS_CHARS = 300;
-    actions.append(ShowStatus{now_text() + text.left(STATUS_CHARS)});
+    actions.append(ShowStatus{minute_text(m_clock) + u' ' + text.left(STATUS_CHARS)});
     request_names(context, actions);
-}
-
-QString LineHandler::now_text() const
-{
-    return m_clock.now().toString(QStringLiteral("hh:mm "));
 }
 
 void LineHandler::request_names(const LineContext& context, LineActions& actions)

@@ -42,7 +42,6 @@ private:
     void names_reply(const IrcLine& line, LineActions& actions);
     void end_of_names(const LineContext& context, LineActions& actions);
     void announce(const QString& text, const LineContext& context, LineActions& actions);
-    QString now_text() const;
     void request_names(const LineContext& context, LineActions& actions);
     line_action::SendNow names(const LineContext& context);
 

@@ -97,8 +97,8 @@ void ChatSession::rejoin()
 // On the status line and, with the seconds, in the server messages.
 void ChatSession::tell_reconnect(const QString& text)
 {
-    set_status(m_clock.now().toString(QStringLiteral("hh:mm ")) + text);
-    append_log(m_clock.now().toString(QStringLiteral("hh:mm:ss ")) + text);
+    set_status(minute_text(m_clock) + u' ' + text);
+    append_log(second_text(m_clock) + u' ' + text);
 }
 
 void ChatSession::set_save(bool on)
