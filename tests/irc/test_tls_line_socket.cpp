@@ -115,6 +115,30 @@ struct TrustedConnection
     Events events{client};
 };
 
+// A client whose TLS handshake with a self-signed loopback server is done, its certificate
+// shown and not yet trusted.
+struct ShownCertificate
+{
+    // Listens, connects and waits for the certificate; the server's end, or null.
+    QSslSocket* open()
+    {
+        const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
+        if (!files || !server.listen(*files))
+            return nullptr;
+        client.ConnectEncrypted(QStringLiteral("127.0.0.1"), server.server.serverPort());
+        QSslSocket* peer = server.accept();
+        if (!peer ||
+            !QTest::qWaitFor([this] { return events.certificate.count() == 1; }, TIMEOUT_MS))
+            return nullptr;
+        return peer;
+    }
+
+    Certificates certificates;
+    TlsServer server;
+    TcpLineSocket client;
+    Events events{client};
+};
+
 // A loopback port nothing listens on.
 quint16 refused_port()
 {
@@ -245,17 +269,10 @@ void TestTlsLineSocket::server_handshake_ends_while_the_certificate_waits()
 // it comes, in order.
 void TestTlsLineSocket::burst_before_trust_waits_in_tcp()
 {
-    Certificates certificates;
-    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
-    QVERIFY2(files, qPrintable(certificates.made.failure()));
-    TlsServer server;
-    QVERIFY(server.listen(*files));
-    TcpLineSocket client;
-    Events events(client);
-    client.ConnectEncrypted(QStringLiteral("127.0.0.1"), server.server.serverPort());
-    QSslSocket* peer = server.accept();
-    QVERIFY(peer);
-    QTRY_COMPARE_WITH_TIMEOUT(events.certificate.count(), 1, TIMEOUT_MS);
+    ShownCertificate shown;
+    QSslSocket* peer = shown.open();
+    QVERIFY2(peer, qPrintable(shown.certificates.made.failure()));
+    TcpLineSocket& client = shown.client;
     const QByteArray burst = numbered_lines(32 * memory_budget::SOCKET_READ_BUFFER);
 
     peer->write(burst);
@@ -402,19 +419,14 @@ void TestTlsLineSocket::failed_handshake_is_error()
 
 void TestTlsLineSocket::close_while_certificate_waits_silences()
 {
-    Certificates certificates;
-    const std::optional<CertificateFiles> files = certificates.make(Kind::SelfSigned);
-    QVERIFY2(files, qPrintable(certificates.made.failure()));
-    TlsServer server;
-    QVERIFY(server.listen(*files));
-    TcpLineSocket client;
-    Events events(client);
+    ShownCertificate shown;
+    TcpLineSocket& client = shown.client;
+    Events& events = shown.events;
+    TlsServer& server = shown.server;
 
     // The server hanging up while the certificate waits ends the attempt.
-    client.ConnectEncrypted(QStringLiteral("127.0.0.1"), server.server.serverPort());
-    QSslSocket* peer = server.accept();
-    QVERIFY(peer);
-    QTRY_COMPARE_WITH_TIMEOUT(events.certificate.count(), 1, TIMEOUT_MS);
+    QSslSocket* peer = shown.open();
+    QVERIFY2(peer, qPrintable(shown.certificates.made.failure()));
     peer->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(events.error.count(), 1, TIMEOUT_MS);
     QCOMPARE(events.closed.count(), 0);
