@@ -19,7 +19,9 @@ struct LiveWire
 // when told, so the queue's pace does not depend on the machine.
 struct LiveSessionRig : LiveWire, SessionRig
 {
-    static constexpr int TIMEOUT_MS = 5000;
+    // A loaded machine (the whole suite running at once) was seen to take over 5 s for a
+    // server's answer; the bound matters only when something is wrong.
+    static constexpr int TIMEOUT_MS = 15000;
 
     explicit LiveSessionRig(const QString& pictures_folder,
                             const QString& nick = QStringLiteral("painter"),
