@@ -1,8 +1,30 @@
 #include "irc_line.h"
 
-IrcLine cut_line(const QString& line)
+#include "message_tags.h"
+
+namespace {
+
+// The line after its tags, which go into the cut.
+QString without_tags(const QString& line, IrcLine& cut)
+{
+    if (!line.startsWith(u'@'))
+        return line;
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0)
+        return {};
+    cut.tags = parse_tags(QStringView(line).mid(1, blank - 1));
+    qsizetype start = blank;
+    while (start < line.size() && line[start] == u' ')
+        ++start;
+    return line.mid(start);
+}
+
+} // namespace
+
+IrcLine cut_line(const QString& tagged_line)
 {
     IrcLine cut;
+    const QString line = without_tags(tagged_line, cut);
     QString rest = line;
     if (line.startsWith(u':')) {
         const qsizetype blank = line.indexOf(u' ');

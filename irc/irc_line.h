@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // One server line cut into its parts.
@@ -10,10 +11,13 @@ struct IrcLine
     QString command;
     QString middle;
     QString trailing;
+    // IRCv3 message tags, where the server sent any ("@time=…;msgid=… "), unescaped.
+    QMap<QString, QString> tags = {};
 
     bool operator==(const IrcLine&) const = default;
 };
 
-// Cuts a line (without CR LF): prefix up to the first blank, nick up to "!", command up to
+// Cuts a line (without CR LF): its tags, when it starts with "@", up to the first blank; then
+// prefix up to the first blank, nick up to "!", command up to
 // the next blank, middle up to the first ":" of the rest, trailing after it.
 IrcLine cut_line(const QString& line);

@@ -6,6 +6,8 @@
 #include "roster.h"
 #include "stage.h"
 
+#include <QSet>
+
 class Clock;
 
 // What the handling of a line depends on besides the handler's own state, read as the line
@@ -21,6 +23,8 @@ struct LineContext
     QString channel;
     // The nickname the user asked for, when the one in use is a stand-in; empty otherwise.
     QString wanted_nick = {};
+    // The IRCv3 capabilities the server acknowledged for this connection.
+    QSet<QString> caps = {};
 };
 
 // Decides what one server line asks for according to the registration stage. It keeps the

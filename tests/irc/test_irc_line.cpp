@@ -1,4 +1,5 @@
 #include "irc_line.h"
+#include "message_tags.h"
 
 #include <QTest>
 
@@ -19,6 +20,9 @@ class TestIrcLine : public QObject
 private slots:
     void cuts_line_data();
     void cuts_line();
+    void cuts_tagged_line();
+    void parses_tags_data();
+    void parses_tags();
 };
 
 void TestIrcLine::cuts_line_data()
@@ -64,6 +68,45 @@ void TestIrcLine::cuts_line()
     QFETCH(QString, line);
     QFETCH(IrcLine, expected);
     QCOMPARE(cut_line(line), expected);
+}
+
+// A tagged line cuts as the same line without its tags, and they are kept beside it.
+void TestIrcLine::cuts_tagged_line()
+{
+    const QString untagged = QStringLiteral(":bob!b@h PRIVMSG #tekuri_x :00c1f2|!DRAW");
+    const IrcLine cut =
+        cut_line(QStringLiteral("@time=2027-01-01T12:00:00.000Z;msgid=a\\sb  ") + untagged);
+    IrcLine expected = cut_line(untagged);
+    expected.tags = {{QStringLiteral("time"), QStringLiteral("2027-01-01T12:00:00.000Z")},
+                     {QStringLiteral("msgid"), QStringLiteral("a b")}};
+    QCOMPARE(cut, expected);
+    QCOMPARE(cut_line(QStringLiteral("@time=x")), IrcLine{});
+}
+
+using Tags = QMap<QString, QString>;
+
+void TestIrcLine::parses_tags_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Tags>("expected");
+
+    QTest::newRow("nothing") << "" << Tags{};
+    QTest::newRow("key and value") << "time=12:00" << Tags{{"time", "12:00"}};
+    QTest::newRow("key without value or with an empty one") << "a;b=" << Tags{{"a", ""}, {"b", ""}};
+    QTest::newRow("every escape") << "k=\\:\\s\\\\\\r\\n" << Tags{{"k", "; \\\r\n"}};
+    QTest::newRow("unknown escape keeps the letter, a final backslash goes")
+        << "k=\\ab\\" << Tags{{"k", "ab"}};
+    QTest::newRow("client tags and vendor keys as they are")
+        << "+draft/x=1;example.com/y=2" << Tags{{"+draft/x", "1"}, {"example.com/y", "2"}};
+    QTest::newRow("repeated key: the last wins") << "a=1;a=2" << Tags{{"a", "2"}};
+    QTest::newRow("empty tags and empty keys are skipped") << ";;=v;a=1;" << Tags{{"a", "1"}};
+}
+
+void TestIrcLine::parses_tags()
+{
+    QFETCH(QString, text);
+    QFETCH(Tags, expected);
+    QCOMPARE(parse_tags(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestIrcLine)
