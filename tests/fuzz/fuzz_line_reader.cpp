@@ -65,10 +65,25 @@ QStringList read_whole(const QByteArray& stream)
     return take_all(splitter);
 }
 
-// The parts must be the line's own text, taken in order and without their separators.
-void check_cut(const QString& line)
+// What follows a line's tags and their blanks; the parts are cut from that.
+QString after_tags(const QString& line)
 {
-    const IrcLine cut = cut_line(line);
+    if (!line.startsWith(u'@'))
+        return line;
+    qsizetype start = line.indexOf(u' ');
+    if (start < 0)
+        return {};
+    while (start < line.size() && line[start] == u' ')
+        ++start;
+    return line.mid(start);
+}
+
+// The parts must be the line's own text, taken in order and without their separators.
+void check_cut(const QString& tagged_line)
+{
+    const IrcLine cut = cut_line(tagged_line);
+    const QString line = after_tags(tagged_line);
+    FUZZ_CHECK(tagged_line.endsWith(line));
     FUZZ_CHECK(!cut.prefix.contains(u' ') && !cut.command.contains(u' '));
     FUZZ_CHECK(!cut.middle.contains(u':'));
     FUZZ_CHECK(cut.prefix.startsWith(cut.nick) && !cut.nick.contains(u'!'));
