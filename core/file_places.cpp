@@ -61,5 +61,7 @@ FilePlaces file_places(const QString& program_folder)
     if (!is_installed(program_folder) && QFileInfo(program_folder).isWritable())
         return {program_folder, program_folder};
     return {made(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
-            made(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))};
+            QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                .filePath(PROGRAM_NAME),
+            true};
 }

@@ -8,8 +8,8 @@
 
 namespace history {
 
-PictureSaver::PictureSaver(const QString& base_folder, const Clock& clock)
-    : m_base_folder(base_folder), m_clock(clock)
+PictureSaver::PictureSaver(const QString& base_folder, const Clock& clock, BaseFolder base)
+    : m_base_folder(base_folder), m_clock(clock), m_base(base)
 {
 }
 
@@ -25,7 +25,11 @@ std::optional<QString> PictureSaver::day_folder() const
     const QString name = m_clock.now().toString(QStringLiteral("yyyyMMdd"));
     const QString path = m_base_folder + u'/' + name;
     // A plain file of that name is left alone; writing into it fails later.
-    if (!QFileInfo::exists(path) && !QDir(m_base_folder).mkdir(name))
+    if (QFileInfo::exists(path))
+        return path;
+    if (m_base == BaseFolder::MadeOnSave && !QDir().mkpath(m_base_folder))
+        return std::nullopt;
+    if (!QDir(m_base_folder).mkdir(name))
         return std::nullopt;
     return path;
 }

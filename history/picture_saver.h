@@ -14,8 +14,16 @@ namespace history {
 class PictureSaver
 {
 public:
+    // Whether the first save makes a missing base folder, with its parents (FilePlaces).
+    enum class BaseFolder
+    {
+        Existing,
+        MadeOnSave
+    };
+
     // base_folder holds the day folders (see file_places); clock gives the local date and time.
-    PictureSaver(const QString& base_folder, const Clock& clock);
+    PictureSaver(const QString& base_folder, const Clock& clock,
+                 BaseFolder base = BaseFolder::Existing);
 
     // Saves image under a name made from nick; the path written, or nothing on failure.
     // An existing file is kept and the new picture takes the next free name (_2, _3, ...).
@@ -26,6 +34,7 @@ private:
 
     QString m_base_folder;
     const Clock& m_clock;
+    BaseFolder m_base;
 };
 
 // Whether nick can be part of a file name without naming another path.

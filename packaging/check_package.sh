@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # check_package.sh <deb>: what a user installing the package gets. The listed files are there,
-# lintian finds no error, the menu entry and the AppStream data validate, and the unpacked
-# program starts from the menu entry's command and shows the package's version.
+# the user's guides among them with every picture they show, the copyright file is DEP-5 with
+# the text of each licence it names, MIT as in LICENSE for the program's own files, lintian
+# finds no error (and no warning about the copyright file), the menu entry and the AppStream
+# data validate without a remark, and the unpacked program starts from the menu entry's
+# command and shows the package's version.
 set -euo pipefail
 deb=$1
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+docs=./usr/share/doc/tekurichat
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
@@ -26,7 +31,7 @@ check_listing() {
         "$share/metainfo/$id.metainfo.xml" \
         "$share"/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tekurichat.png \
         "$share/icons/hicolor/scalable/apps/tekurichat.svg" \
-        "$share/doc/tekurichat/copyright" "$share/doc/tekurichat/changelog.gz" \
+        "$docs/copyright" "$docs/changelog.gz" "$docs/guide.ja.md" "$docs/guide.en.md" \
         "$share/man/man1/tekurichat.1.gz"; do
         grep -qxF "$path" <<<"$listing" || fail "$path is not in the package"
     done
@@ -45,11 +50,44 @@ check_depends() {
 check_lintian() {
     echo "lintian:"
     lintian --info --display-info --fail-on error "$deb" || fail "lintian reports errors"
+    lintian --check-part debian/copyright --info --fail-on error,warning "$deb" ||
+        fail "lintian finds fault with the copyright file"
 }
 
+# The documents in the package; every file a guide links to is there beside it, and the
+# manual page names both guides.
+check_docs() {
+    local root=$1 listing guide target manual shown=0
+    listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    for guide in "$root/$docs"/*.md; do
+        while read -r target; do
+            grep -qxF "$docs/$target" <<<"$listing" ||
+                fail "$(basename "$guide") shows $target, which is not in the package"
+            shown=$((shown + 1))
+        done < <(grep -oE '\]\([^)#:]+\)' "$guide" | sed 's/^](//; s/)$//' | sort -u)
+    done
+    echo "docs in $docs: $(grep -F "$docs/" <<<"$listing" | grep -v '/$' | sed "s|^$docs/||" |
+        paste -sd ' ')"
+    echo "docs: the guides' $shown links to files beside them all lead into the package"
+    manual=$(zcat "$root/usr/share/man/man1/tekurichat.1.gz")
+    for guide in guide.ja.md guide.en.md; do
+        grep -qF "${docs#.}/$guide" <<<"$manual" || fail "the manual page does not name $guide"
+    done
+}
+
+check_copyright() {
+    local root=$1
+    "$source_dir/packaging/check_copyright.py" "$root/$docs/copyright" "$source_dir/LICENSE" ||
+        fail "the copyright file is not as it should be"
+}
+
+# The validators' hints count too: a remark left in is a fault some desktop shows.
 check_metadata() {
-    local root=$1 id=$2
-    desktop-file-validate "$root/usr/share/applications/$id.desktop"
+    local root=$1 id=$2 remarks
+    remarks=$(desktop-file-validate "$root/usr/share/applications/$id.desktop") ||
+        fail "desktop-file-validate: $remarks"
+    [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+    echo "desktop entry: valid, no remarks"
     appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 }
 
@@ -84,5 +122,7 @@ check_listing "$id"
 check_depends
 check_lintian
 dpkg-deb -x "$deb" "$work/root"
+check_docs "$work/root"
+check_copyright "$work/root"
 check_metadata "$work/root" "$id"
 check_start "$work/root" "$id"

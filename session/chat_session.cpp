@@ -48,7 +48,10 @@ NoChannelView no_channel_view;
 
 ChatSession::ChatSession(ModMain& state, LineSocket& socket, const Clock& clock, EventPump& pump,
                          const FilePlaces& places)
-    : m_state(state), m_clock(clock), m_settings(places.settings), m_saver(places.pictures, clock),
+    : m_state(state), m_clock(clock), m_settings(places.settings),
+      m_saver(places.pictures, clock,
+              places.pictures_made_on_save ? history::PictureSaver::BaseFolder::MadeOnSave
+                                           : history::PictureSaver::BaseFolder::Existing),
       m_views(state), m_keeping(state, m_views, clock, places.settings,
                                 [this](const QString& text) { set_status(text); }),
       m_reception(

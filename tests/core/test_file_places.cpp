@@ -89,14 +89,15 @@ void TestFilePlaces::picks_places_data()
     QTest::addColumn<QByteArray>("user_dirs");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("pictures");
-    // What file_places made below the root, separated by blanks.
+    // What file_places made below the root, separated by blanks: never the pictures folder.
     QTest::addColumn<QString>("made");
 
     const std::optional<QString> config = QStringLiteral("config");
     const std::optional<QString> unset;
     const QString user_places = "config/tekurichat";
     const QString user_pictures = "home/Pictures/tekurichat";
-    const QString user_made = "config config/tekurichat home/Pictures home/Pictures/tekurichat";
+    // The pictures folder waits for the first saved picture.
+    const QString user_made = "config config/tekurichat";
 
     QTest::newRow("build folder keeps both beside the program")
         << QStringList{"src/CMakeLists.txt", "src/build/tekurichat",
@@ -125,12 +126,11 @@ void TestFilePlaces::picks_places_data()
         << user_pictures << user_made;
     QTest::newRow("installed into ~/.local, without XDG_CONFIG_HOME: ~/.config")
         << install_in("home/.local") << "home/.local/bin" << false << unset << QByteArray()
-        << "home/.config/tekurichat" << user_pictures
-        << "home/.config home/.config/tekurichat home/Pictures home/Pictures/tekurichat";
+        << "home/.config/tekurichat" << user_pictures << "home/.config home/.config/tekurichat";
     QTest::newRow("installed, the user's own pictures folder from user-dirs.dirs")
         << install_in("prefix") << "prefix/bin" << false << config
         << QByteArray("XDG_PICTURES_DIR=\"$HOME/絵\"\n") << user_places << "home/絵/tekurichat"
-        << "config/tekurichat home/絵 home/絵/tekurichat";
+        << "config/tekurichat";
     QTest::newRow("the system's /usr/bin")
         << QStringList{} << "/usr/bin" << false << config << QByteArray() << user_places
         << user_pictures << user_made;
@@ -181,6 +181,7 @@ void TestFilePlaces::picks_places()
 
     QCOMPARE(places.settings, base.filePath(settings));
     QCOMPARE(places.pictures, base.filePath(pictures));
+    QCOMPARE(places.pictures_made_on_save, places.pictures != folder);
     QStringList after = entries_below(root.path());
     after.removeIf([&](const QString& entry) { return before.contains(entry); });
     QCOMPARE(after.join(u' '), made);

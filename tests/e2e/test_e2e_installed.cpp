@@ -124,19 +124,22 @@ void TestE2eInstalled::installed_client_uses_the_user_folders()
     UserHome ann_home;
     QVERIFY(bob_home.make() && ann_home.make());
     const QString bob_settings = bob_home.config() + QStringLiteral("/tekurichat");
+    const QString bob_pictures = bob_home.pictures() + QStringLiteral("/tekurichat");
     TekuriClient bob({.nick = QStringLiteral("bob"),
                       .word = WORD,
                       .port = server.port(),
                       .environment = bob_home.environment(),
                       .program = program,
                       .settings_folder = bob_settings,
-                      .pictures_folder = bob_home.pictures() + QStringLiteral("/tekurichat")});
+                      .pictures_folder = bob_pictures});
     TekuriClient ann({.nick = QStringLiteral("ann"),
                       .word = WORD,
                       .port = server.port(),
                       .environment = ann_home.environment()});
     QVERIFY2(bob.join(), qPrintable(bob.failure()));
     QVERIFY2(ann.join(), qPrintable(ann.failure()));
+    // Started and connected, bob has saved nothing yet: his pictures folder is not made.
+    QVERIFY(!QFileInfo::exists(bob_pictures));
 
     QVERIFY2(ann.draw_stroke(STROKE) && ann.send_picture(), qPrintable(ann.failure()));
     QVERIFY2(ann.wait_saved(1), qPrintable(ann.failure()));

@@ -40,6 +40,8 @@ private slots:
     void hostile_nickname_writes_nothing();
     void plain_file_in_place_of_folder_fails();
     void missing_program_folder_fails();
+    void user_folder_made_by_first_save_data();
+    void user_folder_made_by_first_save();
     void read_only_folder_fails();
 
 private:
@@ -168,6 +170,34 @@ void TestPictureSaver::missing_program_folder_fails()
     QCOMPARE(PictureSaver(missing, m_clock).save(sample_image(0), QStringLiteral("alice")),
              std::nullopt);
     QCOMPARE(entries_below(m_dir->path()), QStringList{"program"});
+}
+
+// The user's pictures folder, missing with its parent, is made only when a picture is written.
+void TestPictureSaver::user_folder_made_by_first_save_data()
+{
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QStringList>("made");
+
+    const QString folder = QStringLiteral("home/Pictures/tekurichat");
+    QTest::newRow("a picture makes it with its parents")
+        << QStringLiteral("alice")
+        << QStringList{"home", "home/Pictures", folder, folder + "/20240305",
+                       folder + "/20240305/20240305_070809_alice.bmp"};
+    QTest::newRow("a refused nickname makes nothing") << QStringLiteral("../x") << QStringList{};
+}
+
+void TestPictureSaver::user_folder_made_by_first_save()
+{
+    QFETCH(QString, nick);
+    QFETCH(QStringList, made);
+
+    const PictureSaver saver(m_dir->filePath(QStringLiteral("home/Pictures/tekurichat")), m_clock,
+                             PictureSaver::BaseFolder::MadeOnSave);
+    QCOMPARE(entries_below(m_dir->path()), QStringList{"program"});
+    QCOMPARE(saver.save(sample_image(qRgb(0, 0, 255)), nick).has_value(), !made.isEmpty());
+    made.append(QStringLiteral("program"));
+    made.sort();
+    QCOMPARE(entries_below(m_dir->path()), made);
 }
 
 void TestPictureSaver::read_only_folder_fails()
