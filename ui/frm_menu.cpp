@@ -10,8 +10,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -27,6 +30,21 @@ static QString plain_caption(QString text)
 static QString color_name(const PenColor& color)
 {
     return QCoreApplication::translate("Palette", color.name.toUtf8().constData());
+}
+
+// A swatch of the colour beside its name: names alone do not tell the light colours apart.
+static QIcon color_icon(const PenColor& color)
+{
+    constexpr int SIDE = 16;
+    QPixmap swatch(SIDE, SIDE);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A grey edge shows the light colours on a light menu.
+    painter.setPen(QColor(96, 96, 96));
+    painter.setBrush(QColor(QRgb(color.color | 0xFF000000)));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, SIDE - 3, SIDE - 3), 2, 2);
+    return QIcon(swatch);
 }
 
 FrmMenu::FrmMenu(ModMain& state, FrmMain& main) : m_state(state), m_main(main)
@@ -116,6 +134,7 @@ void FrmMenu::Form_Load()
             pen.append(new QAction(menu3));
         QAction* item = pen[i - 1];
         item->setText(color_name(m_state.pen_colors[i]));
+        item->setIcon(color_icon(m_state.pen_colors[i]));
         item->setCheckable(true);
         menu3->insertAction(pen2_disp->menuAction(), item);
         const int index = i - 1;
@@ -125,6 +144,7 @@ void FrmMenu::Form_Load()
         if (j > 0)
             pen2.append(pen2_disp->addAction(QString()));
         pen2[j]->setText(color_name(m_state.pen_colors[i]));
+        pen2[j]->setIcon(color_icon(m_state.pen_colors[i]));
         pen2[j]->setCheckable(true);
         connect(pen2[j], &QAction::triggered, this, [this, j] { pen2_Click(j); });
     }
