@@ -236,11 +236,11 @@ Please check the server name and the port.</translation>
     </message>
     <message>
         <source>消す</source>
-        <translation>Clear</translation>
+        <translation>Wipe</translation>
     </message>
     <message>
         <source>ESCキーでも消去できます</source>
-        <translation>Esc clears too</translation>
+        <translation>Esc wipes too</translation>
     </message>
     <message>
         <source>いろいろなお知らせが表示されます</source>
