@@ -9,19 +9,19 @@ ModMain& modMain()
 static Palette make_palette()
 {
     return {{
-        {QStringLiteral("消しゴム"), 0xFFFFFF},
-        {QStringLiteral("くろ"), 0x000000},
-        {QStringLiteral("あお"), 0x0000FF},
-        {QStringLiteral("あか"), 0xFF0000},
-        {QStringLiteral("みどり"), 0x00C000},
-        {QStringLiteral("きいろ"), 0xF0E000},
-        {QStringLiteral("はいいろ"), 0xC0C0C0},
-        {QStringLiteral("みずいろ"), 0xB0E0E6},
-        {QStringLiteral("はだいろ"), 0xF5DEB3},
-        {QStringLiteral("オレンジ"), 0xFFA500},
-        {QStringLiteral("ちゃいろ"), 0x8B4513},
-        {QStringLiteral("ピンク"), 0xFF69B4},
-        {QStringLiteral("むらさき"), 0x9932CC},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "消しゴム")), 0xFFFFFF},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "くろ")), 0x000000},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "あお")), 0x0000FF},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "あか")), 0xFF0000},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "みどり")), 0x00C000},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "きいろ")), 0xF0E000},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "はいいろ")), 0xC0C0C0},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "みずいろ")), 0xB0E0E6},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "はだいろ")), 0xF5DEB3},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "オレンジ")), 0xFFA500},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "ちゃいろ")), 0x8B4513},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "ピンク")), 0xFF69B4},
+        {QStringLiteral(QT_TRANSLATE_NOOP("Palette", "むらさき")), 0x9932CC},
     }};
 }
 

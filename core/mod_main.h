@@ -7,7 +7,8 @@
 #include <array>
 #include <functional>
 
-// One palette entry: the menu caption and the colour as 0xRRGGBB.
+// One palette entry: the menu caption (the source text, the menu shows its translation) and
+// the colour as 0xRRGGBB.
 struct PenColor
 {
     QString name;

@@ -3,16 +3,24 @@
 #include "cp932.h"
 #include "picture_string.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
 namespace history {
 
 namespace {
-const QString FAILURE_TEXT = QStringLiteral(" 受信データ処理に失敗しました");
-const QString TOO_LARGE_TEXT = QStringLiteral(" さんの絵が大きすぎるので受け取りませんでした");
-const QString CROWDED_TEXT =
-    QStringLiteral(" 受信中の絵が多すぎるので、古いものから受け取りをやめました");
+const char* const FAILURE_TEXT = QT_TRANSLATE_NOOP("Reception", "受信データ処理に失敗しました");
+const char* const TOO_LARGE_TEXT =
+    QT_TRANSLATE_NOOP("Reception", "%1 さんの絵が大きすぎるので受け取りませんでした");
+const char* const CROWDED_TEXT =
+    QT_TRANSLATE_NOOP("Reception", "受信中の絵が多すぎるので、古いものから受け取りをやめました");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("Reception", text);
+}
 
 // A name longer than any server allows, counted in the code page 932 bytes it came in as,
 // keeps no picture.
@@ -85,7 +93,7 @@ void Reception::add_piece(const QString& nick, const QString& piece)
         start(nick);
     if (too_large) {
         drop_picture(nick);
-        m_set_status(minute_text(m_clock) + u' ' + nick + TOO_LARGE_TEXT);
+        m_set_status(minute_text(m_clock) + u' ' + shown(TOO_LARGE_TEXT).arg(nick));
         return;
     }
     m_state.pending_pics.append(nick, piece + picture::CHUNK_SEPARATOR);
@@ -122,7 +130,7 @@ void Reception::drop_oldest()
     }
     drop_picture(nick);
     if (!std::exchange(m_crowding_told, true))
-        m_set_status(minute_text(m_clock) + CROWDED_TEXT);
+        m_set_status(minute_text(m_clock) + u' ' + shown(CROWDED_TEXT));
 }
 
 // A dropped picture leaves a mark that keeps its rest from being filed as a fragment. The
@@ -192,7 +200,7 @@ bool Reception::save_picture(int number, const QString& nick)
 
 void Reception::report_failure()
 {
-    m_set_status(minute_text(m_clock) + FAILURE_TEXT);
+    m_set_status(minute_text(m_clock) + u' ' + shown(FAILURE_TEXT));
 }
 
 } // namespace history

@@ -1,5 +1,6 @@
 #include "certificate_report.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSslCertificate>
 
@@ -10,23 +11,28 @@ QString problem(const QSslError& error)
     switch (error.error()) {
     case QSslError::SelfSignedCertificate:
     case QSslError::SelfSignedCertificateInChain:
-        return QStringLiteral("自己署名の証明書で、信頼できる認証局の署名がありません。");
+        return QCoreApplication::translate(
+            "CertificateReport", "自己署名の証明書で、信頼できる認証局の署名がありません。");
     case QSslError::UnableToGetIssuerCertificate:
     case QSslError::UnableToGetLocalIssuerCertificate:
     case QSslError::UnableToVerifyFirstCertificate:
     case QSslError::CertificateUntrusted:
     case QSslError::InvalidCaCertificate:
-        return QStringLiteral("証明書を発行した認証局が信頼されていません。");
+        return QCoreApplication::translate("CertificateReport",
+                                           "証明書を発行した認証局が信頼されていません。");
     case QSslError::CertificateNotYetValid:
-        return QStringLiteral("証明書の有効期間がまだ始まっていません。");
+        return QCoreApplication::translate("CertificateReport",
+                                           "証明書の有効期間がまだ始まっていません。");
     case QSslError::CertificateExpired:
-        return QStringLiteral("証明書の有効期限が切れています。");
+        return QCoreApplication::translate("CertificateReport", "証明書の有効期限が切れています。");
     case QSslError::HostNameMismatch:
-        return QStringLiteral("証明書が、接続先のサーバ名のものではありません。");
+        return QCoreApplication::translate("CertificateReport",
+                                           "証明書が、接続先のサーバ名のものではありません。");
     case QSslError::CertificateRevoked:
-        return QStringLiteral("証明書は失効しています。");
+        return QCoreApplication::translate("CertificateReport", "証明書は失効しています。");
     default:
-        return QStringLiteral("証明書を確認できません（%1）。").arg(error.errorString());
+        return QCoreApplication::translate("CertificateReport", "証明書を確認できません（%1）。")
+            .arg(error.errorString());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "certificate_trust.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString SECTION = QStringLiteral("trusted");
@@ -48,9 +50,11 @@ void CertificateTrust::remember(const QString& host, int port, const QString& fi
 QString trust_question(const QString& host, int port, const QStringList& problems,
                        const QString& fingerprint)
 {
-    return QStringLiteral("サーバ %1:%2 の証明書を確認できませんでした。\n%3\n\n"
-                          "証明書の SHA-256 フィンガープリント:\n%4\n\n"
-                          "サーバの管理者が公開しているものと同じなら、信頼して接続できます。")
+    return QCoreApplication::translate(
+               "CertificateTrust",
+               "サーバ %1:%2 の証明書を確認できませんでした。\n%3\n\n"
+               "証明書の SHA-256 フィンガープリント:\n%4\n\n"
+               "サーバの管理者が公開しているものと同じなら、信頼して接続できます。")
         .arg(host, QString::number(port), problems.join(u'\n'), in_two_lines(fingerprint));
 }
 
@@ -58,16 +62,18 @@ QString changed_certificate_warning(const QString& host, int port, const QString
                                     const QString& shown, const QString& settings_file)
 {
     // The path on a line of its own, so that it can be read and copied whole.
-    return QStringLiteral("サーバ %1:%2 の証明書が、以前に信頼したものと違います。\n"
-                          "通信を横取りされているおそれがあるため、接続を中止しました。\n\n"
-                          "信頼した証明書の SHA-256 フィンガープリント:\n%3\n\n"
-                          "今回の証明書の SHA-256 フィンガープリント:\n%4\n\n"
-                          "信頼した証明書のフィンガープリントは、次の設定ファイルの [trusted] "
-                          "にある「%1:%2=」で始まる行に記録されています。\n%5\n\n"
-                          "サーバの管理者が証明書を取り替えたと確かめられたときだけ、"
-                          "その行を消してください。次の接続では、初めてのときと同じように"
-                          "証明書を確かめます。\n"
-                          "取り替えていないのに消すと、通信を盗み見られるおそれがあります。")
+    return QCoreApplication::translate(
+               "CertificateTrust",
+               "サーバ %1:%2 の証明書が、以前に信頼したものと違います。\n"
+               "通信を横取りされているおそれがあるため、接続を中止しました。\n\n"
+               "信頼した証明書の SHA-256 フィンガープリント:\n%3\n\n"
+               "今回の証明書の SHA-256 フィンガープリント:\n%4\n\n"
+               "信頼した証明書のフィンガープリントは、次の設定ファイルの [trusted] "
+               "にある「%1:%2=」で始まる行に記録されています。\n%5\n\n"
+               "サーバの管理者が証明書を取り替えたと確かめられたときだけ、"
+               "その行を消してください。次の接続では、初めてのときと同じように"
+               "証明書を確かめます。\n"
+               "取り替えていないのに消すと、通信を盗み見られるおそれがあります。")
         .arg(host, QString::number(port), in_two_lines(trusted), in_two_lines(shown),
              settings_file);
 }

@@ -1,5 +1,6 @@
 #include "connect_input.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -13,12 +14,19 @@ const QString DEFAULT_BETWEEN = QStringLiteral("6");
 const QString PLAIN_PORT = QStringLiteral("6667");
 const QString TLS_PORT = QStringLiteral("6697");
 
-const QString NICK_MESSAGE =
-    QStringLiteral("ニックネームを入力してください。\n（半角英数字で、先頭に数字は不可）");
-const QString NICK_RULE_MESSAGE = QStringLiteral(
+const char* const NICK_MESSAGE = QT_TRANSLATE_NOOP(
+    "ConnectInput", "ニックネームを入力してください。\n（半角英数字で、先頭に数字は不可）");
+const char* const NICK_RULE_MESSAGE = QT_TRANSLATE_NOOP(
+    "ConnectInput",
     "このニックネームは使えません。\n（半角英数字と記号 [ ] \\ ` _ ^ { | } - で15文字まで、"
     "先頭に数字と - は不可）");
-const QString CHANNEL_MESSAGE = QStringLiteral("チャンネルを入力してください。\n（半角英数字で）");
+const char* const CHANNEL_MESSAGE =
+    QT_TRANSLATE_NOOP("ConnectInput", "チャンネルを入力してください。\n（半角英数字で）");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("ConnectInput", text);
+}
 
 // Only blanks count as padding, so a text of tabs is not empty.
 QString trim_blanks(const QString& text)
@@ -79,14 +87,14 @@ namespace connect_input {
 std::optional<QString> refusal(const QString& nick, const QString& channel_word)
 {
     if (trim_blanks(nick).isEmpty() || breaks_line(nick))
-        return NICK_MESSAGE;
+        return shown(NICK_MESSAGE);
     // Caught here, the server's refusal in English never comes.
     if (!is_nickname(nick))
-        return NICK_RULE_MESSAGE;
+        return shown(NICK_RULE_MESSAGE);
     // A blank or comma would make the JOIN name a second channel or a key.
     if (trim_blanks(channel_word).isEmpty() || breaks_line(channel_word) ||
         channel_word.contains(u' ') || channel_word.contains(u','))
-        return CHANNEL_MESSAGE;
+        return shown(CHANNEL_MESSAGE);
     return std::nullopt;
 }
 

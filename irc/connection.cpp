@@ -9,20 +9,27 @@
 #include "line_socket.h"
 #include "main_window_link.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString CANNOT_CONNECT =
-    QStringLiteral("IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
-const QString CLOSED_BY_SERVER = QStringLiteral("サーバが接続を閉じました。");
-const QString NO_ANSWER = QStringLiteral("30秒待ってもサーバから応答がありません。");
-const QString DISCONNECTED_HERE = QStringLiteral("切断しました。");
-const QString ALL_SENT = QStringLiteral("データ送信完了");
-const QString SENDING = QStringLiteral("データ送信中...　(残り %1)");
-const QString CONNECTING = QStringLiteral("接続中: ");
-const QString TLS_FAILURE = QStringLiteral("SSL/TLS接続に失敗しました: ");
+const char* const CANNOT_CONNECT = QT_TRANSLATE_NOOP(
+    "Connection", "IRCサーバに接続できません。\nサーバ名またはポート番号を見直してください。");
+const char* const CLOSED_BY_SERVER = QT_TRANSLATE_NOOP("Connection", "サーバが接続を閉じました。");
+const char* const NO_ANSWER =
+    QT_TRANSLATE_NOOP("Connection", "30秒待ってもサーバから応答がありません。");
+const char* const DISCONNECTED_HERE = QT_TRANSLATE_NOOP("Connection", "切断しました。");
+const char* const ALL_SENT = QT_TRANSLATE_NOOP("Connection", "データ送信完了");
+const char* const SENDING = QT_TRANSLATE_NOOP("Connection", "データ送信中...　(残り %1)");
+const char* const CONNECTING = QT_TRANSLATE_NOOP("Connection", "接続中: ");
+const char* const TLS_FAILURE = QT_TRANSLATE_NOOP("Connection", "SSL/TLS接続に失敗しました: ");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("Connection", text);
+}
 // A server that never completes the connection, or never ends our registration, is given up.
 constexpr qint64 CONNECT_TIMEOUT_MS = 30000;
 
@@ -68,7 +75,7 @@ void Connection::begin_connect(const QString& host, const QString& port_text, bo
     m_loss = Loss::None;
     m_loss_told = false;
     m_connect_started_ms = m_clock.elapsed_ms();
-    m_window.append_log(CONNECTING + host + u':' + port_text);
+    m_window.append_log(shown(CONNECTING) + host + u':' + port_text);
     m_splitter.reset();
     m_handler.reset();
     m_own_prefix.clear();
@@ -87,7 +94,7 @@ void Connection::begin_connect(const QString& host, const QString& port_text, bo
         // Like the socket's own failure, this must come after the click has disabled the
         // inputs, or the inputs would stay disabled.
         QMetaObject::invokeMethod(
-            this, [this] { Winsock1_Error(0, CANNOT_CONNECT); }, Qt::QueuedConnection);
+            this, [this] { Winsock1_Error(0, shown(CANNOT_CONNECT)); }, Qt::QueuedConnection);
     }
     m_wait_time = 0;
 }
@@ -123,7 +130,7 @@ void Connection::tick()
         return;
     if (m_stat >= Stage::Connecting && m_stat <= Stage::WaitingForMotdEnd &&
         m_clock.elapsed_ms() - m_connect_started_ms >= CONNECT_TIMEOUT_MS) {
-        tell_drop(CANNOT_CONNECT + QStringLiteral("\n\n") + NO_ANSWER);
+        tell_drop(shown(CANNOT_CONNECT) + QStringLiteral("\n\n") + shown(NO_ANSWER));
         return;
     }
     // A tick during an awaited send would send a second line before the first is through.
@@ -155,7 +162,7 @@ void Connection::tick()
 void Connection::disconnect_server()
 {
     return_to_window();
-    log_with_time(DISCONNECTED_HERE);
+    log_with_time(shown(DISCONNECTED_HERE));
 }
 
 void Connection::set_registered()
@@ -189,7 +196,7 @@ void Connection::Winsock1_Connect()
 // that is awaited, or lines being handled, tell the close once they are done.
 void Connection::Winsock1_Close()
 {
-    lose_link(Loss::Failed, CLOSED_BY_SERVER);
+    lose_link(Loss::Failed, shown(CLOSED_BY_SERVER));
     m_flagconnect = false;
     // A drop mended by connecting again needs the timer for the attempt.
     if (!mends_drops())
@@ -197,7 +204,7 @@ void Connection::Winsock1_Close()
     if (m_queue_send_awaited || m_reading)
         return;
     read_lines();
-    tell_drop(CLOSED_BY_SERVER);
+    tell_drop(shown(CLOSED_BY_SERVER));
 }
 
 void Connection::Winsock1_Error(int, const QString& description)
@@ -212,10 +219,10 @@ void Connection::Winsock1_Error(int, const QString& description)
 // The socket's description says why; an unusable name or port needs no more words.
 QString Connection::refusal(const QString& description) const
 {
-    if (description == CANNOT_CONNECT)
-        return CANNOT_CONNECT;
-    return CANNOT_CONNECT + QStringLiteral("\n\n") + (m_tls ? TLS_FAILURE : QString()) +
-           description;
+    if (description == shown(CANNOT_CONNECT))
+        return shown(CANNOT_CONNECT);
+    return shown(CANNOT_CONNECT) + QStringLiteral("\n\n") +
+           (m_tls ? shown(TLS_FAILURE) : QString()) + description;
 }
 
 void Connection::Winsock1_SendComplete()
@@ -273,9 +280,9 @@ void Connection::show_queue()
     if (!m_main)
         return;
     if (!m_queue.isEmpty())
-        m_main->set_status(SENDING.arg(m_queue.size()));
+        m_main->set_status(shown(SENDING).arg(m_queue.size()));
     else
-        m_main->set_status(m_not_sent.isEmpty() ? ALL_SENT : m_not_sent);
+        m_main->set_status(m_not_sent.isEmpty() ? shown(ALL_SENT) : m_not_sent);
 }
 
 void Connection::note_not_sent(const QString& status)

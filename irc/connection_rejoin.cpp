@@ -6,14 +6,22 @@
 #include "connection_window_link.h"
 #include "main_window_link.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString SILENT =
-    QStringLiteral("サーバから3分間応答がないので、接続が切れたものとみなしました。");
-const QString STAND_IN =
-    QStringLiteral("ニックネーム %1 がまだサーバに残っているので、%2 で入ります");
-const QString NICK_NOW = QStringLiteral("ニックネームが %1 になりました");
+const char* const SILENT = QT_TRANSLATE_NOOP(
+    "Connection", "サーバから3分間応答がないので、接続が切れたものとみなしました。");
+const char* const STAND_IN =
+    QT_TRANSLATE_NOOP("Connection", "ニックネーム %1 がまだサーバに残っているので、%2 で入ります");
+const char* const NICK_NOW = QT_TRANSLATE_NOOP("Connection", "ニックネームが %1 になりました");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("Connection", text);
+}
+
 // How many "_" a stand-in may end with.
 constexpr int STAND_INS = 2;
 
@@ -71,7 +79,7 @@ bool Connection::stand_in_nick()
         return false;
     m_stand_in = next;
     if (m_main)
-        m_main->set_status(STAND_IN.arg(wanted, next));
+        m_main->set_status(shown(STAND_IN).arg(wanted, next));
     send_and_wait("NICK " + next + CRLF);
     return true;
 }
@@ -86,7 +94,7 @@ void Connection::own_nick_changed(const QString& nick)
     // Our own picture under way goes on under the new nickname.
     m_main->rename_sender(old_nick, nick);
     m_main->identity_changed();
-    m_main->set_status(NICK_NOW.arg(nick));
+    m_main->set_status(shown(NICK_NOW).arg(nick));
 }
 
 // True when the tick went to the watch: a PING sent, or the silence told as a drop.
@@ -100,7 +108,7 @@ bool Connection::watch_idle()
             tell_drop(m_failure_description);
         return true;
     case IdleWatch::Due::Lost:
-        tell_drop(SILENT);
+        tell_drop(shown(SILENT));
         return true;
     }
     return false;

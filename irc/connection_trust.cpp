@@ -5,8 +5,16 @@
 #include "connection_window_link.h"
 #include "line_socket.h"
 
+#include <QCoreApplication>
+
 namespace {
-const QString GIVEN_UP = QStringLiteral("接続を取りやめました。");
+const char* const GIVEN_UP = QT_TRANSLATE_NOOP("Connection", "接続を取りやめました。");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("Connection", text);
+}
+
 } // namespace
 
 void Connection::set_certificate_question(CertificateQuestion* question)
@@ -33,7 +41,7 @@ void Connection::Winsock1_Certificate(const QStringList& problems, const QString
         return;
     if (!trusted) {
         return_to_window();
-        m_window.append_log(GIVEN_UP);
+        m_window.append_log(shown(GIVEN_UP));
         return;
     }
     m_trust.remember(m_host, m_port, fingerprint);

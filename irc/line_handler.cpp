@@ -3,6 +3,8 @@
 #include "clock.h"
 #include "memory_budget.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace line_action;
@@ -10,16 +12,23 @@ using namespace line_action;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString REGISTRATION_FAILED = QStringLiteral("IRC接続エラーです。\n");
-const QString NICK_IN_USE =
-    QStringLiteral("そのニックネームはいま使われています。\n別のニックネームを入力してください。");
-const QString NICK_UNUSABLE = QStringLiteral(
+const char* const REGISTRATION_FAILED = QT_TRANSLATE_NOOP("LineHandler", "IRC接続エラーです。");
+const char* const NICK_IN_USE = QT_TRANSLATE_NOOP(
+    "LineHandler", "そのニックネームはいま使われています。\n別のニックネームを入力してください。");
+const char* const NICK_UNUSABLE = QT_TRANSLATE_NOOP(
+    "LineHandler",
     "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。");
-const QString DISCONNECTED = QStringLiteral("サーバから切断されました: ");
-const QString FLOODED = QStringLiteral("データを大量に送りすぎたので切断されました。");
-const QString NOT_SENT = QStringLiteral("送信できませんでした: ");
-const QString CAME_IN = QStringLiteral(" が入室しました");
-const QString WENT_OUT = QStringLiteral(" が退室しました");
+const char* const DISCONNECTED = QT_TRANSLATE_NOOP("LineHandler", "サーバから切断されました: %1");
+const char* const FLOODED =
+    QT_TRANSLATE_NOOP("LineHandler", "データを大量に送りすぎたので切断されました。");
+const char* const NOT_SENT = QT_TRANSLATE_NOOP("LineHandler", "送信できませんでした: %1");
+const char* const CAME_IN = QT_TRANSLATE_NOOP("LineHandler", "%1 が入室しました");
+const char* const WENT_OUT = QT_TRANSLATE_NOOP("LineHandler", "%1 が退室しました");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("LineHandler", text);
+}
 
 // IRC servers compare channel names without regard to ASCII letter case.
 QString ascii_lower(const QString& text)
@@ -60,18 +69,19 @@ Log logged(const IrcLine& line)
 // ERROR :Closing Link: me[host] (Excess Flood)
 LoseConnection server_error(const IrcLine& line)
 {
-    return {line.trailing.contains(u"Excess Flood") ? FLOODED : DISCONNECTED + line.trailing, false,
-            true};
+    return {line.trailing.contains(u"Excess Flood") ? shown(FLOODED)
+                                                    : shown(DISCONNECTED).arg(line.trailing),
+            false, true};
 }
 
 // :srv 433 * me :Nickname is already in use    /    :srv 465 me :You are banned
 LoseConnection refusal(const IrcLine& line)
 {
     if (line.command == u"433")
-        return {NICK_IN_USE + QStringLiteral("\n\n") + server_text(line), true};
+        return {shown(NICK_IN_USE) + QStringLiteral("\n\n") + server_text(line), true};
     if (line.command == u"432")
-        return {NICK_UNUSABLE + QStringLiteral("\n\n") + server_text(line), true};
-    return {REGISTRATION_FAILED + server_text(line)};
+        return {shown(NICK_UNUSABLE) + QStringLiteral("\n\n") + server_text(line), true};
+    return {shown(REGISTRATION_FAILED) + u'\n' + server_text(line)};
 }
 
 // :srv 376 me :End of MOTD command
@@ -214,9 +224,9 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
                                LineActions& actions)
 {
     if (line.command == u"JOIN") {
-        announce(line.nick + CAME_IN, context, actions);
+        announce(shown(CAME_IN).arg(line.nick), context, actions);
     } else if (line.command == u"PART" || line.command == u"QUIT") {
-        announce(line.nick + WENT_OUT, context, actions);
+        announce(shown(WENT_OUT).arg(line.nick), context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
         actions.append(Deliver{line.nick, line.trailing});
     } else if (line.command == u"NICK") {
@@ -226,7 +236,7 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
                                                            : RenameSender{line.nick, new_nick});
     } else if (channel_error(line, context)) {
         // :srv 404 me #tekuri_x :Cannot send to channel
-        actions.append(NotSent{minute_text(m_clock) + u' ' + NOT_SENT + line.trailing});
+        actions.append(NotSent{minute_text(m_clock) + u' ' + shown(NOT_SENT).arg(line.trailing)});
     }
 }
 

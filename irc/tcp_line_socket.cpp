@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "memory_budget.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QSslConfiguration>
 
@@ -13,20 +14,26 @@ namespace {
 
 constexpr int MIN_PORT = 1;
 constexpr int MAX_PORT = 65535;
-const QString HANDSHAKE_CLOSED =
-    QStringLiteral("暗号化の途中でサーバが接続を閉じました。暗号化しないサーバかもしれません。"
-                   "「SSL/TLS」の印とポート番号を確かめてください。");
+const char* const HANDSHAKE_CLOSED = QT_TRANSLATE_NOOP(
+    "TcpLineSocket", "暗号化の途中でサーバが接続を閉じました。暗号化しないサーバかもしれません。"
+                     "「SSL/TLS」の印とポート番号を確かめてください。");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("TcpLineSocket", text);
+}
 
 // The usual causes in the program's words; the others as the system puts them.
 QString cause(QAbstractSocket::SocketError socket_error, const QString& system_text)
 {
     switch (socket_error) {
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("接続を断られました。そのポートで待っているサーバがありません。");
+        return QCoreApplication::translate(
+            "TcpLineSocket", "接続を断られました。そのポートで待っているサーバがありません。");
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("そのサーバ名は見つかりません。");
+        return QCoreApplication::translate("TcpLineSocket", "そのサーバ名は見つかりません。");
     case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("サーバが応答しません。");
+        return QCoreApplication::translate("TcpLineSocket", "サーバが応答しません。");
     default:
         return system_text;
     }
@@ -198,7 +205,7 @@ void TcpLineSocket::on_disconnected()
     // A server that will not speak TLS often just hangs up: the attempt failed.
     if (m_awaiting_trust) {
         stop();
-        emit error(int(QAbstractSocket::SslHandshakeFailedError), HANDSHAKE_CLOSED);
+        emit error(int(QAbstractSocket::SslHandshakeFailedError), shown(HANDSHAKE_CLOSED));
         return;
     }
     stop();

@@ -4,15 +4,23 @@
 #include "picture_reuse.h"
 #include "replay.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString CHANNEL_HEAD = QStringLiteral("#tekuri_");
-const QString DROPPED = QStringLiteral("接続が切れました。");
-const QString ATTEMPT_FAILED = QStringLiteral("再接続できませんでした。");
-const QString RECONNECT_IN = QStringLiteral("再接続します (%1 秒後)");
-const QString PICTURES_DISCARDED = QStringLiteral("　受信途中の絵は破棄しました。");
-const QString RECONNECTING = QStringLiteral("再接続中…");
-const QString REJOINED = QStringLiteral("再接続しました");
+const char* const DROPPED = QT_TRANSLATE_NOOP("ChatSession", "接続が切れました。");
+const char* const ATTEMPT_FAILED = QT_TRANSLATE_NOOP("ChatSession", "再接続できませんでした。");
+const char* const RECONNECT_IN = QT_TRANSLATE_NOOP("ChatSession", "再接続します (%1 秒後)");
+const char* const PICTURES_DISCARDED =
+    QT_TRANSLATE_NOOP("ChatSession", "　受信途中の絵は破棄しました。");
+const char* const RECONNECTING = QT_TRANSLATE_NOOP("ChatSession", "再接続中…");
+const char* const REJOINED = QT_TRANSLATE_NOOP("ChatSession", "再接続しました");
+
+QString shown(const char* text)
+{
+    return QCoreApplication::translate("ChatSession", text);
+}
 
 // Whom the session tells before the windows exist: nobody, and no certificate is trusted.
 class NoConnectionView : public ConnectionView
@@ -93,7 +101,7 @@ void ChatSession::tick()
 
 void ChatSession::rejoin()
 {
-    tell_reconnect(RECONNECTING);
+    tell_reconnect(shown(RECONNECTING));
     m_connection.reconnect();
 }
 
@@ -249,10 +257,11 @@ bool ChatSession::reconnects() const
 // A picture half received can never end: its rest went with the connection.
 void ChatSession::reconnect_after(const QString&)
 {
-    const QString what = m_reconnect.attempting() ? ATTEMPT_FAILED : DROPPED;
+    const QString what = m_reconnect.attempting() ? shown(ATTEMPT_FAILED) : shown(DROPPED);
     const int seconds = m_reconnect.lost(m_clock.elapsed_ms());
     const bool discarded = m_reception.discard_pending() > 0;
-    tell_reconnect(what + RECONNECT_IN.arg(seconds) + (discarded ? PICTURES_DISCARDED : QString()));
+    tell_reconnect(what + shown(RECONNECT_IN).arg(seconds) +
+                   (discarded ? shown(PICTURES_DISCARDED) : QString()));
 }
 
 void ChatSession::set_status(const QString& text)
@@ -277,7 +286,7 @@ void ChatSession::show_main()
     if (m_reconnect.attempting()) {
         m_reconnect.joined();
         m_channel_view->identity_changed();
-        tell_reconnect(REJOINED);
+        tell_reconnect(shown(REJOINED));
         return;
     }
     m_channel_view->show_main();

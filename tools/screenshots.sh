@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tools/screenshots.sh <build folder> <server port> <output folder>: the guide's screenshots.
+# tools/screenshots.sh <build folder> <server port> <output folder> <locale>: the screenshots
+# of one guide, the clients run with LANG=<locale> (C.UTF-8 for Japanese, en_US.UTF-8).
 # Runs on the desktop DISPLAY names (./dev screenshots gives it a private Xvfb with openbox
 # and a loopback server on the port): ann and bob join #tekuri_guide, draw and send, and
 # the windows and menus are photographed into the output folder as small PNG files.
@@ -8,7 +9,10 @@ set -euo pipefail
 BUILD_DIR=$1
 PORT=$2
 OUT=$3
+LOCALE=$4
 WORK=$BUILD_DIR/screenshots
+# The connection window's title in either language.
+SOCK_TITLE='接続画面|Connection'
 # Longer than the canvas's 20 ms sampling tick, so that every point of a stroke counts.
 MOVE_PAUSE=0.045
 CLIENT_PIDS=()
@@ -41,14 +45,14 @@ start_client() {
     cp "$BUILD_DIR/tekurichat" "$dir/"
     printf '[settei]\r\nSERVER=localhost\r\nPORT=%s\r\nNICK=%s\r\nCHANNEL=guide\r\nSAVE=0\r\nBETWEEN=1\r\n' \
         "$PORT" "$nick" >"$dir/settei.ini"
-    "$dir/tekurichat" >"$WORK/$nick.log" 2>&1 &
+    env -u LC_ALL -u LC_MESSAGES LANG="$LOCALE" "$dir/tekurichat" >"$WORK/$nick.log" 2>&1 &
     CLIENT_PIDS+=($!)
 }
 
-# Places the connection window at x, y and presses 接続; prints the main window.
+# Places the connection window at x, y and presses 接続 (Connect); prints the main window.
 connect() {
     local pid=$1 x=$2 y=$3 window
-    window=$(wait_window "$pid" '接続画面')
+    window=$(wait_window "$pid" "$SOCK_TITLE")
     xdotool windowmove --sync "$window" "$x" "$y"
     xdotool windowactivate --sync "$window" key Return
     wait_window "$pid" '^#tekuri_guide - '
@@ -154,8 +158,8 @@ main() {
     start_client bob
     local bob_pid=${CLIENT_PIDS[-1]}
     local ann_sock bob_sock ann bob
-    ann_sock=$(wait_window "$ann_pid" '接続画面')
-    bob_sock=$(wait_window "$bob_pid" '接続画面')
+    ann_sock=$(wait_window "$ann_pid" "$SOCK_TITLE")
+    bob_sock=$(wait_window "$bob_pid" "$SOCK_TITLE")
     xdotool windowmove --sync "$ann_sock" 40 60
     xdotool windowactivate --sync "$ann_sock"
     sleep 0.5

@@ -24,9 +24,11 @@
 
 #include <algorithm>
 
-static const QString TITLE = QStringLiteral("テクリチャット");
-static const QString READY_TEXT = QStringLiteral("絵を描いて送信ボタンを押してください");
-static const QString NO_STAMP_FONT_TEXT = QStringLiteral("IPAゴシックなし、字の形が人と違うことも");
+static const char* const TITLE = QT_TRANSLATE_NOOP("FrmMain", "テクリチャット");
+static const char* const READY_TEXT =
+    QT_TRANSLATE_NOOP("FrmMain", "絵を描いて送信ボタンを押してください");
+static const char* const NO_STAMP_FONT_TEXT =
+    QT_TRANSLATE_NOOP("FrmMain", "IPAゴシックなし、字の形が人と違うことも");
 constexpr int CLIENT_WIDTH = 285;
 constexpr int CLIENT_HEIGHT = 276;
 constexpr int TICK_MS = 20;
@@ -43,12 +45,12 @@ FrmMain::FrmMain(ModMain& state, ChatSession& session, QWidget& owner, PointerSp
       m_text_stamp(session.text_stamp()), m_slow_pointer(pointer_speed),
       m_end_program(std::move(end_program))
 {
-    setWindowTitle(TITLE);
+    setWindowTitle(tr(TITLE));
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     build_controls();
     fit_caption_font(*this, {{Command1, {Command1->text()}},
                              {Command2, {Command2->text()}},
-                             {lblStat, {READY_TEXT, NO_STAMP_FONT_TEXT}}});
+                             {lblStat, {tr(READY_TEXT), tr(NO_STAMP_FONT_TEXT)}}});
     qApp->installEventFilter(this);
     ask_attention = [this] { QApplication::alert(this); };
 }
@@ -71,7 +73,7 @@ void FrmMain::Form_Load()
     base_frmMain_H = float(height() * TWIPS_PER_PIXEL);
     base_picUnder_T = float(picUnder->y());
     show_identity();
-    lblStat->setText(StampFont::shared().pinned() ? READY_TEXT : NO_STAMP_FONT_TEXT);
+    lblStat->setText(StampFont::shared().pinned() ? tr(READY_TEXT) : tr(NO_STAMP_FONT_TEXT));
     lblNinzu->setText(QStringLiteral("1"));
     m_session.start_drawing();
     sync_scroll_bar(); // the scroll model starts at 1, 1, 1
@@ -101,7 +103,7 @@ void FrmMain::show_main()
 // A reconnect may bring another nickname or channel.
 void FrmMain::show_identity()
 {
-    setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + TITLE);
+    setWindowTitle(m_session.channel_name() + QStringLiteral(" - ") + tr(TITLE));
     lblMyName->setText(m_session.own_nick());
     lblMyName->adjustSize();
 }

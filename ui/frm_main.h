@@ -30,6 +30,8 @@ class Swatch;
 // participant count.
 class FrmMain : public QWidget, public ChannelView
 {
+    Q_OBJECT
+
 public:
     // Opens centred over owner, the connection window; end_program ends the whole run at
     // once, after the pointer speed is restored.

@@ -70,7 +70,7 @@ void FrmMain::build_panel()
     txtDraw->setGeometry(56, 56, 137, 18);
     txtDraw->setMaxLength(25);
     txtDraw->setCursor(Qt::IBeamCursor);
-    txtDraw->setToolTip(QStringLiteral("Enterキーで確定"));
+    txtDraw->setToolTip(tr("Enterキーで確定"));
     txtDraw->hide();
 
     lblMyName = make_label(picDraw, QStringLiteral("nick name"), QRect(0, 0, 60, 13));
@@ -78,23 +78,23 @@ void FrmMain::build_panel()
     set_colors(lblMyName, Qt::transparent, QColor(0, 0, 255));
     lblMyName->setAutoFillBackground(false);
 
-    Command1 = new QPushButton(QStringLiteral("送信"), picUnder);
+    Command1 = new QPushButton(tr("送信"), picUnder);
     Command1->setGeometry(258, 43, 25, 41);
-    Command1->setToolTip(QStringLiteral("Enterキーでも送信できます"));
+    Command1->setToolTip(tr("Enterキーでも送信できます"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    Command2 = new QPushButton(QStringLiteral("消す"), picUnder);
+    Command2 = new QPushButton(tr("消す"), picUnder);
     Command2->setGeometry(258, 88, 25, 41);
-    Command2->setToolTip(QStringLiteral("ESCキーでも消去できます"));
+    Command2->setToolTip(tr("ESCキーでも消去できます"));
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     Shape1 = new Swatch(picUnder);
     Shape1->setGeometry(262, 16, 17, 6);
 
     lblStat = make_label(picUnder, QStringLiteral("status"), QRect(0, 130, 256, 13));
-    lblStat->setToolTip(QStringLiteral("いろいろなお知らせが表示されます"));
+    lblStat->setToolTip(tr("いろいろなお知らせが表示されます"));
     set_colors(lblStat, Qt::white, QColor(128, 128, 128));
     lblNinzu = make_label(picUnder, QStringLiteral("99"), QRect(258, 130, 24, 13));
-    lblNinzu->setToolTip(QStringLiteral("参加人数"));
+    lblNinzu->setToolTip(tr("参加人数"));
     lblNinzu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     set_colors(lblNinzu, Qt::white, QColor(128, 128, 128));
 

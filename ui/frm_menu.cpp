@@ -9,8 +9,12 @@
 #include "swatch.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -22,11 +26,32 @@ static QString plain_caption(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
+// The palette keeps its source texts; the menu shows them in the user's language.
+static QString color_name(const PenColor& color)
+{
+    return QCoreApplication::translate("Palette", color.name.toUtf8().constData());
+}
+
+// A swatch of the colour beside its name: names alone do not tell the light colours apart.
+static QIcon color_icon(const PenColor& color)
+{
+    constexpr int SIDE = 16;
+    QPixmap swatch(SIDE, SIDE);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A grey edge shows the light colours on a light menu.
+    painter.setPen(QColor(96, 96, 96));
+    painter.setBrush(QColor(QRgb(color.color | 0xFF000000)));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, SIDE - 3, SIDE - 3), 2, 2);
+    return QIcon(swatch);
+}
+
 FrmMenu::FrmMenu(ModMain& state, FrmMain& main) : m_state(state), m_main(main)
 {
-    menu1 = new QMenu(QStringLiteral("メニュー１"));
-    menu2 = new QMenu(QStringLiteral("メニュー２"));
-    menu3 = new QMenu(QStringLiteral("メニュー３"));
+    menu1 = new QMenu(tr("メニュー１"));
+    menu2 = new QMenu(tr("メニュー２"));
+    menu3 = new QMenu(tr("メニュー３"));
     build_menu1();
     build_menu2();
     build_menu3();
@@ -42,59 +67,60 @@ FrmMenu::~FrmMenu()
 
 void FrmMenu::build_menu1()
 {
-    saizenmen = menu1->addAction(QStringLiteral("常に最前面"));
+    saizenmen = menu1->addAction(tr("常に最前面"));
     saizenmen->setCheckable(true);
     connect(saizenmen, &QAction::triggered, this, [this] { saizenmen_Click(); });
 
-    sankasya = menu1->addMenu(QStringLiteral("参加者一覧"));
-    sankasya_ary.append(sankasya->addAction(QStringLiteral("参加者")));
+    sankasya = menu1->addMenu(tr("参加者一覧"));
+    sankasya_ary.append(sankasya->addAction(tr("参加者")));
     sankasya_ary[0]->setEnabled(false);
 
-    view_disp = menu1->addMenu(QStringLiteral("履歴表示数"));
+    view_disp = menu1->addMenu(tr("履歴表示数"));
     for (int i = 0; i < 5; ++i) {
         QAction* item = view_disp->addAction(QString::number(i + 1));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { view_Click(i); });
         views.append(item);
     }
-    histclear = menu1->addAction(QStringLiteral("履歴クリア"));
+    histclear = menu1->addAction(tr("履歴クリア"));
     connect(histclear, &QAction::triggered, this, [this] { m_main.histclear_Click(); });
 
-    version = menu1->addMenu(QStringLiteral("バージョン"));
+    version = menu1->addMenu(tr("バージョン"));
     version_num = version->addAction(QString());
     version_num->setEnabled(false);
 
     menu1->addSeparator();
-    disconnect = menu1->addAction(QStringLiteral("切断"));
+    disconnect = menu1->addAction(tr("切断"));
     connect(disconnect, &QAction::triggered, this, [this] { m_main.disconnect_Click(); });
 }
 
 void FrmMenu::build_menu2()
 {
-    rakugaki = menu2->addAction(QStringLiteral("この絵に描き足す"));
+    rakugaki = menu2->addAction(tr("この絵に描き足す"));
     connect(rakugaki, &QAction::triggered, this, [this] { m_main.rakugaki_Click(); });
-    pictcopy = menu2->addAction(QStringLiteral("クリップボードにコピー"));
+    pictcopy = menu2->addAction(tr("クリップボードにコピー"));
     connect(pictcopy, &QAction::triggered, this, [this] { m_main.pictcopy_Click(); });
 }
 
 void FrmMenu::build_menu3()
 {
-    worddraw = menu3->addAction(QStringLiteral("文字入力"));
+    worddraw = menu3->addAction(tr("文字入力"));
     connect(worddraw, &QAction::triggered, this, [this] { m_main.worddraw_Click(); });
     menu3->addSeparator();
-    pen.append(menu3->addAction(QStringLiteral("ペン")));
-    pen2_disp = menu3->addMenu(QStringLiteral("もっと"));
-    pen2.append(pen2_disp->addAction(QStringLiteral("ペン２")));
+    pen.append(menu3->addAction(tr("ペン")));
+    pen2_disp = menu3->addMenu(tr("もっと"));
+    pen2.append(pen2_disp->addAction(tr("ペン２")));
     menu3->addSeparator();
-    static const char* const widths[] = {"細い", "普通", "太い"};
+    static const char* const widths[] = {QT_TR_NOOP("細い"), QT_TR_NOOP("普通"),
+                                         QT_TR_NOOP("太い")};
     for (int i = 0; i < 3; ++i) {
-        QAction* item = menu3->addAction(QString::fromUtf8(widths[i]));
+        QAction* item = menu3->addAction(tr(widths[i]));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { pen_width_Click(i); });
         pen_width.append(item);
     }
     menu3->addSeparator();
-    eraser = menu3->addAction(QStringLiteral("消しゴム"));
+    eraser = menu3->addAction(tr("消しゴム"));
     eraser->setCheckable(true);
     connect(eraser, &QAction::triggered, this, [this] { eraser_Click(); });
 }
@@ -107,7 +133,8 @@ void FrmMenu::Form_Load()
         if (i > 1)
             pen.append(new QAction(menu3));
         QAction* item = pen[i - 1];
-        item->setText(m_state.pen_colors[i].name);
+        item->setText(color_name(m_state.pen_colors[i]));
+        item->setIcon(color_icon(m_state.pen_colors[i]));
         item->setCheckable(true);
         menu3->insertAction(pen2_disp->menuAction(), item);
         const int index = i - 1;
@@ -116,7 +143,8 @@ void FrmMenu::Form_Load()
     for (int i = 6, j = 0; i < PALETTE_SIZE; ++i, ++j) {
         if (j > 0)
             pen2.append(pen2_disp->addAction(QString()));
-        pen2[j]->setText(m_state.pen_colors[i].name);
+        pen2[j]->setText(color_name(m_state.pen_colors[i]));
+        pen2[j]->setIcon(color_icon(m_state.pen_colors[i]));
         pen2[j]->setCheckable(true);
         connect(pen2[j], &QAction::triggered, this, [this, j] { pen2_Click(j); });
     }
@@ -201,11 +229,11 @@ void FrmMenu::sankasya_list()
     sankasya->clear();
     sankasya_ary.clear();
     if (count == 0)
-        add_member_entry(QStringLiteral("参加者"));
+        add_member_entry(tr("参加者"));
     for (int i = 0; i < listed; ++i)
         add_member_entry(plain_caption(names.value(i)));
     if (count > listed)
-        add_member_entry(QStringLiteral("ほか %1 人").arg(count - listed));
+        add_member_entry(tr("ほか %1 人").arg(count - listed));
     show_member_count();
 }
 

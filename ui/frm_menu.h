@@ -12,6 +12,8 @@ class QMenu;
 // The never-shown menu form: the three pop-up menus of the main window and the tool items.
 class FrmMenu : public QObject
 {
+    Q_OBJECT
+
 public:
     FrmMenu(ModMain& state, FrmMain& main);
     ~FrmMenu() override;

@@ -31,12 +31,8 @@ constexpr int INTERVALS = 10;
 // The server messages kept: a server may send notices without end before registration ends.
 constexpr int LOG_LINES = 500;
 
-const QString CAPTION = QStringLiteral("テクリチャット接続画面");
-const QString VERSION_WORD = QStringLiteral("　バージョン");
 const QString VERSION = QStringLiteral(TEKURICHAT_VERSION);
 const QString DEFAULT_SERVER = QStringLiteral("localhost");
-const QString SETTINGS_REFUSED = QStringLiteral(
-    "設定ファイルが大きすぎるか、ふつうのファイルではないので、読まずに初期値で始めます: ");
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -108,44 +104,41 @@ frmSock::frmSock(ChatSession& session, QWidget* parent)
 
 void frmSock::build_controls()
 {
-    Label1 = new QLabel(QStringLiteral("IRCサーバ"), this);
+    Label1 = new QLabel(tr("IRCサーバ"), this);
     txtServer = line_edit(this, QString(), 0);
-    Label3 = new QLabel(QStringLiteral("ポート"), this);
+    Label3 = new QLabel(tr("ポート"), this);
     txtPort = line_edit(this, QString(), 0);
     txtPort->setValidator(new PortValidator(txtPort));
-    Label2 = new QLabel(QStringLiteral("ニックネーム"), this);
-    txtNick =
-        line_edit(this, QStringLiteral("先頭に数字は不可、半角英数字のみ有効"), INPUT_MAX_LENGTH);
-    Label5 = new QLabel(QStringLiteral("チャンネル"), this);
-    txtChHead = line_edit(this, QStringLiteral("チャンネルの先頭文字は固定です"), 0);
+    Label2 = new QLabel(tr("ニックネーム"), this);
+    txtNick = line_edit(this, tr("先頭に数字は不可、半角英数字のみ有効"), INPUT_MAX_LENGTH);
+    Label5 = new QLabel(tr("チャンネル"), this);
+    txtChHead = line_edit(this, tr("チャンネルの先頭文字は固定です"), 0);
     txtChHead->setText(QStringLiteral("#tekuri_"));
     txtChHead->setReadOnly(true);
     txtChHead->setEnabled(false);
-    txtChannel = line_edit(this, QStringLiteral("半角英数字のみ有効"), INPUT_MAX_LENGTH);
-    Label6 = new QLabel(QStringLiteral("送信間隔"), this);
+    txtChannel = line_edit(this, tr("半角英数字のみ有効"), INPUT_MAX_LENGTH);
+    Label6 = new QLabel(tr("送信間隔"), this);
     cmbBetween = new QComboBox(this);
     cmbBetween->setEditable(false);
     cmbBetween->setToolTip(
-        QStringLiteral("データ大量送信による強制切断を防ぐためには、値を大きくしてください。"));
-    Label7 = new QLabel(QStringLiteral("秒"), this);
+        tr("データ大量送信による強制切断を防ぐためには、値を大きくしてください。"));
+    Label7 = new QLabel(tr("秒"), this);
     chkTLS = new QCheckBox(QStringLiteral("SSL/TLS"), this);
-    chkTLS->setToolTip(
-        QStringLiteral("暗号化して接続し、サーバの証明書を確かめます（ふつうのポートは6697）"));
+    chkTLS->setToolTip(tr("暗号化して接続し、サーバの証明書を確かめます（ふつうのポートは6697）"));
     connect(chkTLS, &QCheckBox::clicked, this, [this](bool tls) {
         txtPort->setText(connect_input::port_for_tls(txtPort->text(), tls));
     });
-    chkReconnect = new QCheckBox(QStringLiteral("自動再接続"), this);
-    chkReconnect->setToolTip(
-        QStringLiteral("接続が切れたら、描画画面を開いたまま自動でつなぎ直します"));
-    Label4 = new QLabel(QStringLiteral("サーバメッセージ"), this);
+    chkReconnect = new QCheckBox(tr("自動再接続"), this);
+    chkReconnect->setToolTip(tr("接続が切れたら、描画画面を開いたまま自動でつなぎ直します"));
+    Label4 = new QLabel(tr("サーバメッセージ"), this);
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setMaximumBlockCount(LOG_LINES);
-    chkSave = new QCheckBox(QStringLiteral("絵をファイルに保存する"), this);
-    chkSave->setToolTip(QStringLiteral("表示した絵をすべてBMP形式で保存します"));
+    chkSave = new QCheckBox(tr("絵をファイルに保存する"), this);
+    chkSave->setToolTip(tr("表示した絵をすべてBMP形式で保存します"));
     connect(chkSave, &QCheckBox::toggled, this, [this](bool on) { m_session.set_save(on); });
-    Command1 = new QPushButton(QStringLiteral("接　続"), this);
+    Command1 = new QPushButton(tr("接　続"), this);
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmSock::Command1_Click);
     Timer1 = new QTimer(this);
@@ -194,7 +187,7 @@ void frmSock::Form_Load()
 {
     for (int seconds = 1; seconds <= INTERVALS; ++seconds)
         cmbBetween->addItem(QString::number(seconds));
-    setWindowTitle(CAPTION + VERSION_WORD + VERSION);
+    setWindowTitle(tr("テクリチャット接続画面　バージョン%1").arg(VERSION));
     const IniFile& settings = m_session.settings();
     txtServer->setText(settings.ini_read(QStringLiteral("SERVER"), DEFAULT_SERVER));
     txtPort->setText(settings.ini_read(QStringLiteral("PORT"), QStringLiteral("6667")));
@@ -210,7 +203,9 @@ void frmSock::Form_Load()
     if (const auto kept_place = read_kept_choices(settings).sock_place)
         move_on_screen(*this, *kept_place, frameGeometry().size());
     if (settings.refused())
-        append_log(SETTINGS_REFUSED + settings.path());
+        append_log(tr("設定ファイルが大きすぎるか、ふつうのファイルではないので、読まずに初期値で始"
+                      "めます: ") +
+                   settings.path());
 }
 
 void frmSock::Command1_Click()
@@ -331,5 +326,5 @@ void frmSock::reject()
     if (Command1->isEnabled())
         return;
     m_session.cancel();
-    append_log(QStringLiteral("接続を取りやめました。"));
+    append_log(tr("接続を取りやめました。"));
 }

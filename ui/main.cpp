@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     app.setWindowIcon(program_icon());
-    install_qt_japanese(app);
+    install_translations(app, user_language());
     const FilePlaces places = file_places(QCoreApplication::applicationDirPath());
     SystemClock clock;
     QtEventPump pump;

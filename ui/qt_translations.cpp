@@ -14,3 +14,10 @@ bool install_qt_japanese(QCoreApplication& app)
     }
     return app.installTranslator(translator);
 }
+
+void install_translations(QCoreApplication& app, Language language)
+{
+    install_program_texts(app, language);
+    if (language == Language::Japanese)
+        install_qt_japanese(app);
+}

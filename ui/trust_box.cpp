@@ -1,5 +1,6 @@
 #include "trust_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,9 +10,11 @@ std::unique_ptr<QMessageBox> make_trust_box(QWidget* parent, const QString& titl
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, question,
                                              QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
-    box->addButton(QStringLiteral("この証明書を信頼して接続"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("TrustBox", "この証明書を信頼して接続"),
+                   QMessageBox::AcceptRole);
     // Trusting takes a deliberate choice: a key pressed out of habit cancels.
-    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* cancel = box->addButton(QCoreApplication::translate("TrustBox", "キャンセル"),
+                                         QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     return box;

@@ -39,6 +39,8 @@ bool complete_bmp(const QString& path)
 
 const QString TekuriClient::CONNECT_TITLE =
     QStringLiteral("テクリチャット接続画面　バージョン" TEKURICHAT_VERSION);
+const QString TekuriClient::ENGLISH_CONNECT_TITLE =
+    QStringLiteral("TekuriChat Connection  Version " TEKURICHAT_VERSION);
 
 TekuriClient::TekuriClient(ClientSetup setup)
     : m_setup(std::move(setup)), m_screen(m_setup.scale), m_x(m_screen)
@@ -94,6 +96,8 @@ bool TekuriClient::launch()
 {
     QProcessEnvironment environment = m_screen.environment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_setup.scale));
+    if (m_setup.english)
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.insert(m_setup.environment);
     m_process.setProcessEnvironment(environment);
     // Appended, so that failure() shows every run's output.
@@ -103,7 +107,7 @@ bool TekuriClient::launch()
     m_process.start(program(), {});
     if (!m_process.waitForStarted(TIMEOUT_MS))
         return fail(QStringLiteral("cannot run the program: ") + m_process.errorString());
-    m_connection_window = m_x.wait_window(exact(CONNECT_TITLE), TIMEOUT_MS);
+    m_connection_window = m_x.wait_window(exact(connect_title()), TIMEOUT_MS);
     if (m_connection_window.isEmpty())
         return fail(m_x.failure());
     return true;
@@ -158,9 +162,16 @@ bool TekuriClient::press_connect()
            fail(m_x.failure());
 }
 
+QString TekuriClient::connect_title() const
+{
+    return m_setup.english ? ENGLISH_CONNECT_TITLE : CONNECT_TITLE;
+}
+
 QString TekuriClient::main_title() const
 {
-    return QStringLiteral("#tekuri_") + m_setup.word + QStringLiteral(" - テクリチャット");
+    return QStringLiteral("#tekuri_") + m_setup.word +
+           (m_setup.english ? QStringLiteral(" - TekuriChat")
+                            : QStringLiteral(" - テクリチャット"));
 }
 
 bool TekuriClient::wait_joined(int timeout_ms)
@@ -175,7 +186,7 @@ bool TekuriClient::wait_joined(int timeout_ms)
 
 QString TekuriClient::message_box()
 {
-    for (const QString& window : m_x.visible_windows(exact(CONNECT_TITLE))) {
+    for (const QString& window : m_x.visible_windows(exact(connect_title()))) {
         if (window != m_connection_window)
             return window;
     }
@@ -203,17 +214,17 @@ bool TekuriClient::dismiss_message_box()
 
 QImage TekuriClient::sample_message_box(const QString& text, bool trust_box)
 {
-    const QStringList before = m_x.visible_windows(exact(CONNECT_TITLE));
+    const QStringList before = m_x.visible_windows(exact(connect_title()));
     QProcess sample;
     sample.setProcessEnvironment(m_screen.environment());
-    QStringList arguments{CONNECT_TITLE, text};
+    QStringList arguments{connect_title(), text};
     if (trust_box)
         arguments << QStringLiteral("trust");
     sample.start(QStringLiteral(SAMPLE_MESSAGE_BOX_PATH), arguments);
     QString box;
     const bool shown = QTest::qWaitFor(
         [&] {
-            for (const QString& window : m_x.visible_windows(exact(CONNECT_TITLE))) {
+            for (const QString& window : m_x.visible_windows(exact(connect_title()))) {
                 if (!before.contains(window))
                     box = window;
             }

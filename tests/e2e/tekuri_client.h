@@ -24,6 +24,9 @@ struct ClientSetup
     QString server = QStringLiteral("127.0.0.1");
     // Characters beyond the keyboard's that the test types.
     QString typed_extras = {};
+    // The program runs with LANG=en_US.UTF-8 and shows its English texts; otherwise with
+    // LANG=C.UTF-8, in Japanese.
+    bool english = false;
     // The screen's scaling: the program runs with QT_SCALE_FACTOR set to it.
     int scale = 1;
     // Variables added to the program's environment, an input method's for one.
@@ -41,6 +44,7 @@ class TekuriClient
 {
 public:
     static const QString CONNECT_TITLE;
+    static const QString ENGLISH_CONNECT_TITLE;
     static constexpr int TIMEOUT_MS = 15000;
 
     explicit TekuriClient(ClientSetup setup);
@@ -62,7 +66,9 @@ public:
     bool type_in_and_connect();
     // Presses Enter on the connection window, whose boxes are already filled.
     bool press_connect();
-    // Waits for the main window "#tekuri_<word> - テクリチャット".
+    // The connection window's title in the client's language.
+    QString connect_title() const;
+    // Waits for the main window "#tekuri_<word> - テクリチャット" (or "- TekuriChat").
     bool wait_joined(int timeout_ms = TIMEOUT_MS);
     // Waits for a message box titled like the connection window and photographs it once its
     // pixels have settled; a null image on time-out. The box stays open.
