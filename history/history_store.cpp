@@ -162,6 +162,11 @@ int HistoryStore::newest_number(const QString& channel) const
     return number_of(QStringLiteral("SELECT max(number) FROM pictures WHERE channel = ?"), channel);
 }
 
+int HistoryStore::oldest_number(const QString& channel) const
+{
+    return number_of(QStringLiteral("SELECT min(number) FROM pictures WHERE channel = ?"), channel);
+}
+
 int HistoryStore::number_of(const QString& select, const QString& channel) const
 {
     if (!is_open())

@@ -71,6 +71,8 @@ public:
     int count(const QString& channel) const;
     // channel's highest picture number; 0 when it has none.
     int newest_number(const QString& channel) const;
+    // channel's lowest picture number; 0 when it has none.
+    int oldest_number(const QString& channel) const;
     // channel's pictures numbered first to last, oldest first.
     QList<StoredPicture> pictures(const QString& channel, int first, int last) const;
     // channel's newest n pictures, oldest first.
