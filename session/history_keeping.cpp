@@ -54,10 +54,11 @@ void HistoryKeeping::filed(int number)
 {
     if (m_channel.isEmpty() || !m_store.is_open())
         return;
-    const history::StoredPicture picture{number, m_state.pic_time.value(number), m_clock.now(),
-                                         m_state.pic_sender.value(number),
-                                         m_state.pic_store.value(number)};
-    m_unwritten += qsizetype(sizeof(QChar)) * (picture.picture.size() + picture.sender.size());
+    // The picture's bytes are shared with memory, not copied.
+    const history::FiledPicture picture{number, m_state.pic_time.value(number), m_clock.epoch_ms(),
+                                        m_state.pic_sender.value(number),
+                                        m_state.pic_store.stored(number)};
+    m_unwritten += picture.picture.size() + qsizetype(sizeof(QChar)) * picture.sender.size();
     m_store.add(m_channel, picture);
     // A flood within one event-loop turn must not pile up in memory until the window flushes.
     if (m_unwritten > memory_budget::HISTORY_UNWRITTEN)
