@@ -82,6 +82,7 @@ int main(int argc, char** argv)
     if (chosen("scroll")) {
         scroll_figures(reporter.ms, summary);
         scroll_window_figures(summary);
+        store_scroll_figures(summary);
     }
     if (chosen("names"))
         names_figures(reporter.ms, summary);

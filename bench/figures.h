@@ -27,6 +27,7 @@ const char* goal_note(bool met, const char* goal);
 void replay_figures(const Timings& ms, Summary& summary);
 void scroll_figures(const Timings& ms, Summary& summary);
 void scroll_window_figures(Summary& summary);
+void store_scroll_figures(Summary& summary);
 void names_figures(const Timings& ms, Summary& summary);
 void reception_figures(Summary& summary);
 void memory_figures(Summary& summary);

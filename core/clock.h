@@ -13,12 +13,16 @@ public:
     // Milliseconds on a clock that only moves forward: intervals measured with it do not jump
     // when the date and time are set.
     virtual qint64 elapsed_ms() const = 0;
+    // now() as milliseconds since the epoch (UTC).
+    virtual qint64 epoch_ms() const { return now().toMSecsSinceEpoch(); }
 };
 
 class SystemClock : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    // Without the local time zone, which glibc looks up afresh at each conversion.
+    qint64 epoch_ms() const override { return QDateTime::currentMSecsSinceEpoch(); }
     qint64 elapsed_ms() const override
     {
         const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();

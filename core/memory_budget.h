@@ -27,6 +27,8 @@ constexpr int ROSTER_NAMES = 10000;
 constexpr int ROSTER_MENU_NAMES = 300;
 // Filed pictures' text held in memory; the oldest leave it first.
 constexpr qsizetype HISTORY_BYTES = 32 * MIB;
+// Pictures read back from the history store while the views show those memory let go.
+constexpr qsizetype HISTORY_READ_BACK = 2 * MIB;
 // Filed pictures waiting for the history store's next write, as text; past it they are
 // written at once instead of at the window's next flush.
 constexpr qsizetype HISTORY_UNWRITTEN = 2 * MIB;
@@ -37,7 +39,7 @@ constexpr qsizetype SETTINGS_FILE = 1 * MIB;
 
 constexpr qsizetype TOTAL = SOCKET_READ_BUFFER + RECEIVED_UNHANDLED + PENDING_TOTAL +
                             qsizetype(ROSTER_NAMES) * (NICK_BYTES + 64) + HISTORY_BYTES +
-                            HISTORY_UNWRITTEN + SETTINGS_FILE;
+                            HISTORY_READ_BACK + HISTORY_UNWRITTEN + SETTINGS_FILE;
 static_assert(TOTAL <= 64 * MIB, "the parts must stay under the budget");
 
 } // namespace memory_budget

@@ -1,6 +1,7 @@
 #include "history_store.h"
 
 #include "broken_file.h"
+#include "store_checkpointer.h"
 #include "store_connection.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@ const QString HistoryStore::FILE_NAME = QStringLiteral("history.sqlite3");
 namespace {
 
 const QString LOCK_SUFFIX = QStringLiteral(".lock");
+// The log is copied into the database about every 4 MB of pictures, as SQLite's own
+// checkpoint would, but off the window's thread.
+constexpr qsizetype CHECKPOINT_BYTES = 4 * 1024 * 1024;
 const QString COLUMNS = QStringLiteral("number, caption_time, filed_at, sender, picture");
 
 // A null text would be bound as NULL, which the table refuses.
@@ -78,20 +82,45 @@ StoreOutcome HistoryStore::take_folder(const QString& folder)
         return {StoreOutcome::NotWritable};
     m_lock = std::move(lock);
     m_connection = std::move(connection);
+    m_checkpointer = std::make_unique<StoreCheckpointer>(path);
+    m_logged = 0;
     return outcome;
 }
 
 void HistoryStore::close()
 {
     flush();
+    let_go();
+}
+
+// The checkpointer's connection goes first: the last one to close copies the log in and
+// removes it.
+void HistoryStore::let_go()
+{
+    m_checkpointer.reset();
     m_connection.reset();
     m_lock.reset();
 }
 
-void HistoryStore::add(const QString& channel, const StoredPicture& picture)
+void HistoryStore::log_written(qsizetype bytes)
+{
+    m_logged += bytes;
+    if (m_logged < CHECKPOINT_BYTES)
+        return;
+    m_logged = 0;
+    m_checkpointer->request();
+}
+
+void HistoryStore::add(const QString& channel, const FiledPicture& picture)
 {
     if (is_open())
         m_queue.push_back({channel, picture});
+}
+
+void HistoryStore::add(const QString& channel, const StoredPicture& picture)
+{
+    add(channel, {picture.number, picture.caption_time, picture.filed_at.toMSecsSinceEpoch(),
+                  picture.sender, picture.picture.toUtf8()});
 }
 
 bool HistoryStore::flush()
@@ -109,21 +138,27 @@ bool HistoryStore::write_queue()
     if (!db.transaction())
         return false;
     QSqlQuery insert(db);
-    bool written = insert.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures"
-                                                 " (channel, %1) VALUES (?, ?, ?, ?, ?, ?)")
+    // The picture's UTF-8 goes in as bytes and is taken as text of the file's encoding, UTF-8:
+    // bound as a string it would be converted to UTF-16 and back.
+    bool written = insert.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures (channel, %1)"
+                                                 " VALUES (?, ?, ?, ?, ?, CAST(? AS TEXT))")
                                       .arg(COLUMNS));
+    qsizetype bytes = 0;
     for (auto item = m_queue.cbegin(); written && item != m_queue.cend(); ++item) {
-        const StoredPicture& picture = item->picture;
+        const FiledPicture& picture = item->picture;
         insert.addBindValue(text(item->channel));
         insert.addBindValue(picture.number);
         insert.addBindValue(text(picture.caption_time));
-        insert.addBindValue(picture.filed_at.toMSecsSinceEpoch());
+        insert.addBindValue(picture.filed_at);
         insert.addBindValue(text(picture.sender));
-        insert.addBindValue(text(picture.picture));
+        insert.addBindValue(picture.picture.isNull() ? QByteArray("") : picture.picture);
         written = insert.exec();
+        bytes += picture.picture.size();
     }
-    if (written && db.commit())
+    if (written && db.commit()) {
+        log_written(bytes);
         return true;
+    }
     db.rollback();
     return false;
 }
@@ -146,8 +181,7 @@ bool HistoryStore::delete_channel(const QString& channel)
 bool HistoryStore::stop()
 {
     m_queue.clear();
-    m_connection.reset();
-    m_lock.reset();
+    let_go();
     m_outcome = {StoreOutcome::WriteFailed};
     return false;
 }
@@ -160,6 +194,11 @@ int HistoryStore::count(const QString& channel) const
 int HistoryStore::newest_number(const QString& channel) const
 {
     return number_of(QStringLiteral("SELECT max(number) FROM pictures WHERE channel = ?"), channel);
+}
+
+int HistoryStore::oldest_number(const QString& channel) const
+{
+    return number_of(QStringLiteral("SELECT min(number) FROM pictures WHERE channel = ?"), channel);
 }
 
 int HistoryStore::number_of(const QString& select, const QString& channel) const

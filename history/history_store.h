@@ -14,6 +14,7 @@ class QLockFile;
 
 namespace history {
 
+class StoreCheckpointer;
 class StoreConnection;
 
 // A filed picture as the store keeps it.
@@ -31,6 +32,17 @@ struct StoredPicture
     QString picture;
 
     friend bool operator==(const StoredPicture&, const StoredPicture&) = default;
+};
+
+// A picture to file as memory keeps it: the picture string in UTF-8, written as it is.
+struct FiledPicture
+{
+    int number = 0;
+    QString caption_time;
+    // Milliseconds since the epoch (UTC).
+    qint64 filed_at = 0;
+    QString sender;
+    QByteArray picture;
 };
 
 // Every filed picture of every channel, in history.sqlite3 of one folder (SQLite with a
@@ -61,6 +73,7 @@ public:
     bool is_open() const { return m_connection != nullptr; }
 
     // Queues channel's picture; one of the same number is replaced when it is written.
+    void add(const QString& channel, const FiledPicture& picture);
     void add(const QString& channel, const StoredPicture& picture);
     // Writes the queued pictures, all or none. False when that failed: the store has then
     // dropped them and closed, outcome() saying so.
@@ -71,6 +84,8 @@ public:
     int count(const QString& channel) const;
     // channel's highest picture number; 0 when it has none.
     int newest_number(const QString& channel) const;
+    // channel's lowest picture number; 0 when it has none.
+    int oldest_number(const QString& channel) const;
     // channel's pictures numbered first to last, oldest first.
     QList<StoredPicture> pictures(const QString& channel, int first, int last) const;
     // channel's newest n pictures, oldest first.
@@ -80,11 +95,14 @@ private:
     struct Queued
     {
         QString channel;
-        StoredPicture picture;
+        FiledPicture picture;
     };
 
     StoreOutcome take_folder(const QString& folder);
     bool write_queue();
+    void log_written(qsizetype bytes);
+    // Lets the file and the folder go.
+    void let_go();
     bool delete_channel(const QString& channel);
     bool stop();
     // The one number select answers for channel; 0 when closed or failing.
@@ -94,7 +112,10 @@ private:
     StoreOutcome m_outcome;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<StoreConnection> m_connection;
+    std::unique_ptr<StoreCheckpointer> m_checkpointer;
     std::vector<Queued> m_queue;
+    // Picture bytes written since the last checkpoint was asked for.
+    qsizetype m_logged = 0;
 };
 
 } // namespace history

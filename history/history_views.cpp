@@ -7,9 +7,9 @@
 
 namespace history {
 
-HistoryViews::HistoryViews(ModMain& state, qsizetype history_bytes)
-    : m_state(state), m_renderings(state), m_blank(ImageSurface().image()),
-      m_history_bytes(history_bytes)
+HistoryViews::HistoryViews(ModMain& state, qsizetype history_bytes, qsizetype read_back_bytes)
+    : m_state(state), m_renderings(state), m_read_back(read_back_bytes),
+      m_blank(ImageSurface().image()), m_history_bytes(history_bytes)
 {
     m_images.fill(m_blank);
 }
@@ -56,7 +56,50 @@ int HistoryViews::picture_at(int view) const
 
 bool HistoryViews::has_picture(int view) const
 {
-    return m_state.pic_store.contains(picture_at(view));
+    const int k = picture_at(view);
+    // A picture read back may have left the readings since; its rendering is on show.
+    return m_state.pic_store.contains(k) ||
+           (k < m_oldest && k >= first() && m_shown.at(view) != BLANK);
+}
+
+void HistoryViews::read_back_from(OlderPictures* older, int first)
+{
+    if (!older && !m_read_back.active())
+        return;
+    m_read_back.set_source(older, first);
+    m_min = lowest_min();
+    if (m_max < m_min)
+        m_max = m_min;
+    const bool moved = move_value(m_value);
+    scroll_changed();
+    if (moved)
+        draw_all();
+}
+
+int HistoryViews::first() const
+{
+    return m_read_back.active() ? std::min(m_read_back.first(), m_oldest) : m_oldest;
+}
+
+QString HistoryViews::picture(int k)
+{
+    const std::optional<Filed> found = filed(k);
+    return found ? QString::fromUtf8(found->text) : QString();
+}
+
+std::optional<HistoryViews::Filed> HistoryViews::filed(int k)
+{
+    if (m_state.pic_store.contains(k))
+        return Filed{m_state.pic_store.stored(k),
+                     m_state.pic_time.value(k) + u' ' + m_state.pic_sender.value(k)};
+    if (k >= m_oldest)
+        return std::nullopt;
+    const ReadBack::Picture* read =
+        m_read_back.get(k, picture_at(0) - margin(),
+                        std::min(picture_at(m_state.view_count - 1) + margin(), m_oldest - 1));
+    if (!read)
+        return std::nullopt;
+    return Filed{read->text, read->time + u' ' + read->sender};
 }
 
 bool HistoryViews::replay_failed(int k) const
@@ -71,16 +114,17 @@ void HistoryViews::draw_all()
         draw_view(i);
     // As many pictures again on each side as are in view: a page back and forth comes back
     // without replaying, and at most three views' worth of images is kept.
-    const int margin = m_state.view_count;
-    m_renderings.keep_only(picture_at(0) - margin, picture_at(m_state.view_count - 1) + margin);
+    m_renderings.keep_only(picture_at(0) - margin(), picture_at(m_state.view_count - 1) + margin());
 }
 
 // Views share the images of the renderings; only a view that comes to show something else
 // is told to repaint.
 void HistoryViews::draw_view(int view)
 {
+    const int k = picture_at(view);
+    const std::optional<Filed> picture = filed(k);
     const PictureRenderings::Rendering* rendering =
-        has_picture(view) ? &m_renderings.get(picture_at(view)) : nullptr;
+        picture ? &m_renderings.get(k, picture->text, picture->caption) : nullptr;
     m_failed.at(view) = rendering && rendering->failed;
     const int shown = rendering ? rendering->serial : BLANK;
     if (m_shown.at(view) != shown)
@@ -153,6 +197,7 @@ void HistoryViews::forget_all()
     m_state.pic_time.remove_all();
     m_held = 0;
     m_oldest = 1;
+    m_read_back.clear();
     m_renderings.clear();
     blank_from(0);
 }

@@ -11,12 +11,11 @@ constexpr QRgb CAPTION_COLOR = 0xFF0000FF;
 
 PictureRenderings::PictureRenderings(ModMain& state) : m_state(state) {}
 
-const PictureRenderings::Rendering& PictureRenderings::get(int k)
+// The text and caption are compared, not trusted: the history may have been refilled under
+// the same numbers. The kept text shares the given bytes.
+const PictureRenderings::Rendering& PictureRenderings::get(int k, const QByteArray& picture,
+                                                           const QString& caption)
 {
-    // The text and caption are compared, not trusted: the maps may have been refilled
-    // under the same numbers. The kept text shares the store's bytes.
-    const QByteArray picture = m_state.pic_store.stored(k);
-    const QString caption = m_state.pic_time.value(k) + u' ' + m_state.pic_sender.value(k);
     Kept& kept = m_kept[k];
     if (kept.rendering.serial == 0 || kept.picture != picture || kept.caption != caption)
         kept = {picture, caption, render(picture, caption)};

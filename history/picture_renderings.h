@@ -24,12 +24,12 @@ public:
         int serial = 0;
     };
 
-    // Reads the picture maps and the palette from state.
+    // Reads the palette from state.
     explicit PictureRenderings(ModMain& state);
 
-    // Stored picture k as shown; replayed unless a rendering of its present text and caption
-    // is kept.
-    const Rendering& get(int k);
+    // Picture k as shown, its text in UTF-8 under caption; replayed unless a rendering of
+    // that text and caption is kept.
+    const Rendering& get(int k, const QByteArray& picture, const QString& caption);
     // Drops the renderings of pictures outside first..last.
     void keep_only(int first, int last);
     void clear();

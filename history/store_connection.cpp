@@ -36,11 +36,14 @@ struct Step
     StoreConnection::State otherwise;
 };
 
+// The store's checkpointer copies the log into the database in a thread of its own; SQLite's
+// own checkpoint in the window's thread is the fallback should the log grow to 40 MB.
 // NORMAL with the log loses nothing when the process dies, only the last commits when the
 // machine does, and spares the window an fsync per flush. user_version is the write probe:
 // a read-only file or a full disk shows here, not at the first picture.
 const Step SETUP[] = {
     {"PRAGMA journal_mode = WAL", "wal", StoreConnection::State::Failed},
+    {"PRAGMA wal_autocheckpoint = 10000", "", StoreConnection::State::Failed},
     {"PRAGMA synchronous = NORMAL", "", StoreConnection::State::Failed},
     {"PRAGMA quick_check", "ok", StoreConnection::State::Damaged},
     {SCHEMA, "", StoreConnection::State::Failed},

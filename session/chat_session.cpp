@@ -182,7 +182,7 @@ bool ChatSession::draw_over(int view)
 {
     if (!m_views.has_picture(view))
         return false;
-    const QString stored = m_state.pic_store.value(m_views.picture_at(view));
+    const QString stored = m_views.picture(m_views.picture_at(view));
     m_capture.erase();
     for (const QString& payload : history::regroup_picture(stored, payload_budget()))
         send_chunk(payload);

@@ -32,6 +32,9 @@ void HistoryKeeping::load()
     int last = newest;
     while (last >= 1 && load_page(std::max(1, last - PAGE + 1), last))
         last -= PAGE;
+    // An empty channel's pictures start with the next one filed.
+    const int oldest = m_store.oldest_number(m_channel);
+    m_views.read_back_from(this, oldest >= 1 ? oldest : newest + 1);
     m_views.jump_to_newest();
     m_views.draw_all();
 }
@@ -51,10 +54,11 @@ void HistoryKeeping::filed(int number)
 {
     if (m_channel.isEmpty() || !m_store.is_open())
         return;
-    const history::StoredPicture picture{number, m_state.pic_time.value(number), m_clock.now(),
-                                         m_state.pic_sender.value(number),
-                                         m_state.pic_store.value(number)};
-    m_unwritten += qsizetype(sizeof(QChar)) * (picture.picture.size() + picture.sender.size());
+    // The picture's bytes are shared with memory, not copied.
+    const history::FiledPicture picture{number, m_state.pic_time.value(number), m_clock.epoch_ms(),
+                                        m_state.pic_sender.value(number),
+                                        m_state.pic_store.stored(number)};
+    m_unwritten += picture.picture.size() + qsizetype(sizeof(QChar)) * picture.sender.size();
     m_store.add(m_channel, picture);
     // A flood within one event-loop turn must not pile up in memory until the window flushes.
     if (m_unwritten > memory_budget::HISTORY_UNWRITTEN)
@@ -65,7 +69,22 @@ void HistoryKeeping::flush()
 {
     m_unwritten = 0;
     m_store.flush();
+    if (!m_store.is_open())
+        stop_reading_back();
     tell_change();
+}
+
+// A store that stopped writing is closed: the views show what memory holds, as without one.
+// Not from read, which the views call amid a drawing.
+void HistoryKeeping::stop_reading_back()
+{
+    m_views.read_back_from(nullptr, 0);
+}
+
+QList<history::StoredPicture> HistoryKeeping::read(int first, int last)
+{
+    m_store.flush();
+    return m_store.pictures(m_channel, first, last);
 }
 
 void HistoryKeeping::clear()
@@ -73,6 +92,9 @@ void HistoryKeeping::clear()
     m_views.histclear();
     if (!m_channel.isEmpty())
         m_store.clear(m_channel);
+    // What is filed from now and leaves memory is read back again.
+    if (m_store.is_open() && !m_channel.isEmpty())
+        m_views.read_back_from(this, m_views.oldest());
     tell_change();
 }
 

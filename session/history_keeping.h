@@ -5,6 +5,7 @@
 #include "history_views.h"
 #include "memory_budget.h"
 #include "mod_main.h"
+#include "older_pictures.h"
 
 #include <QString>
 
@@ -12,8 +13,9 @@
 
 // The history kept across restarts: every picture filed in the joined channel goes into the
 // store in the settings folder, and a join shows that channel's stored pictures again,
-// numbered on from its newest. Without an open store the history lives in memory only.
-class HistoryKeeping
+// numbered on from its newest, memory holding the newest and the views reading the older ones
+// back as they come to show them. Without an open store the history lives in memory only.
+class HistoryKeeping : private history::OlderPictures
 {
 public:
     // tell writes one line for the user: how opening the store went when it did not simply
@@ -32,10 +34,14 @@ public:
     const history::StoreOutcome& outcome() const { return m_store.outcome(); }
 
 private:
+    // OlderPictures: the joined channel's, once what is queued is written.
+    QList<history::StoredPicture> read(int first, int last) override;
+
     void load();
     // Puts first..last, read newest first, below the pictures kept; false once one did not fit
     // or a number was missing.
     bool load_page(int first, int last);
+    void stop_reading_back();
     void tell_change();
 
     ModMain& m_state;

@@ -140,7 +140,8 @@ void TestMemoryBudget::long_nicknames_keep_nothing()
     QCOMPARE(m_rig->state.pending_pics.count(), 0);
 }
 
-// 600 pictures of 0.97 MB filed: the oldest leave memory, the views show what is kept.
+// 600 pictures of 0.97 MB filed: the oldest leave memory for the store, from which the views
+// read them back as they come to show them, a few at a time.
 void TestMemoryBudget::huge_filed_pictures_stay_within_the_history_cap()
 {
     constexpr int PICTURES = 600;
@@ -155,9 +156,16 @@ void TestMemoryBudget::huge_filed_pictures_stay_within_the_history_cap()
     QVERIFY(views.oldest() > 1);
     QCOMPARE(m_rig->state.pic_store.count(), views.newest() - views.oldest() + 1);
     QVERIFY(views.held_bytes() <= memory_budget::HISTORY_BYTES);
-    QCOMPARE(views.min(), views.oldest() + m_rig->state.view_count - 1);
+    QCOMPARE(views.first(), 1);
+    QCOMPARE(views.min(), m_rig->state.view_count);
     for (int view = 0; view < m_rig->state.view_count; ++view)
         QVERIFY(views.has_picture(view));
+    m_rig->session.views().set_value(views.min());
+    for (int view = 0; view < m_rig->state.view_count; ++view)
+        QVERIFY(views.has_picture(view));
+    QVERIFY(views.read_back_bytes() <= memory_budget::HISTORY_READ_BACK);
+    check_growth(memory_budget::HISTORY_BYTES + memory_budget::HISTORY_READ_BACK + SLACK,
+                 "600 pictures of 0.97 MB, the oldest read back");
     QCOMPARE(m_rig->channel.statuses, QStringList{});
 }
 

@@ -2,6 +2,7 @@
 #include "manual_clock.h"
 #include "store_probe.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void numbering_per_channel_and_clear();
     void same_number_replaces();
     void second_instance_leaves_the_first_alone();
+    void the_log_reaches_the_file_while_open();
 
 private:
     QString file() const { return m_dir->filePath(HistoryStore::FILE_NAME); }
@@ -313,6 +315,25 @@ void TestHistoryStore::second_instance_leaves_the_first_alone()
     const auto third = opened();
     QCOMPARE(third->outcome().kind, StoreOutcome::Opened);
     QCOMPARE(numbers_of(third->pictures(CHANNEL, 1, 10)), range(1, 5));
+}
+
+// Flushes only append to the write-ahead log; the pictures are copied into the database file
+// itself beside them while the store stays open, not only when it closes.
+void TestHistoryStore::the_log_reaches_the_file_while_open()
+{
+    constexpr int PICTURES = 60;
+    const QString picture = QStringLiteral("_1C2D3E|").repeated(12800);
+    std::unique_ptr<HistoryStore> store = opened();
+    const qint64 empty = QFileInfo(file()).size();
+    for (int n = 1; n <= PICTURES; ++n) {
+        store->add(CHANNEL, sample(n, picture));
+        if (n % 6 == 0)
+            QVERIFY(store->flush());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file()).size() > empty + 4 * 1024 * 1024, 20000);
+    QCOMPARE(store->count(CHANNEL), PICTURES);
+    store.reset();
+    QCOMPARE(HistoryStore(m_clock).open(m_dir->path()).kind, StoreOutcome::Opened);
 }
 
 QTEST_MAIN(TestHistoryStore)

@@ -3,6 +3,7 @@
 #include "read_only_folder.h"
 #include "session_rig.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -102,6 +103,76 @@ private:
     int m_filed = 0;
 };
 
+// The test picture numbered k, as a store holds it: a dot placed by k, its own minute and one
+// of three senders.
+history::StoredPicture test_picture(int k)
+{
+    const int place = (k % 256) << 8 | (k * 7 % 128);
+    return {k, QString::asprintf("%02d:%02d", k / 60 % 24, k % 60),
+            QDateTime(QDate(2024, 5, 1), QTime(9, 30)).addSecs(60 * k),
+            SENDERS.at(k % SENDERS.size()),
+            QStringLiteral("_19%1|").arg(place, 4, 16, QChar(u'0'))};
+}
+
+// Views keeping little in memory over the history kept in a folder, without a connection.
+struct SmallMemory
+{
+    // About twenty test pictures in memory and four read back.
+    static constexpr qsizetype HISTORY_BYTES = 20 * 300;
+    static constexpr qsizetype READ_BACK_BYTES = 4 * (history::READ_BACK_OVERHEAD + 30);
+
+    explicit SmallMemory(const QString& folder)
+        : keeping(state, views, clock, folder, [](const QString&) {})
+    {
+        startup(state, [] {});
+        state.view_count = 3;
+        views.view_change();
+    }
+
+    // Files test pictures first to last as received in this run.
+    void file(int first, int last)
+    {
+        for (int k = first; k <= last; ++k) {
+            const history::StoredPicture picture = test_picture(k);
+            QCOMPARE(views.file(picture.picture, picture.sender, picture.caption_time), k);
+            keeping.filed(k);
+            views.jump_to_newest();
+        }
+    }
+
+    ModMain state;
+    ManualClock clock;
+    history::HistoryViews views{state, HISTORY_BYTES, READ_BACK_BYTES};
+    HistoryKeeping keeping;
+};
+
+// Views with every test picture from 1 to last in memory, filed afresh.
+struct AllInMemory
+{
+    explicit AllInMemory(int last)
+    {
+        startup(state, [] {});
+        state.view_count = 3;
+        views.view_change();
+        for (int k = 1; k <= last; ++k) {
+            const history::StoredPicture picture = test_picture(k);
+            views.file(picture.picture, picture.sender, picture.caption_time);
+        }
+        views.jump_to_newest();
+    }
+
+    ModMain state;
+    history::HistoryViews views{state};
+};
+
+QList<QImage> images(const history::HistoryViews& views, int view_count)
+{
+    QList<QImage> images;
+    for (int view = 0; view < view_count; ++view)
+        images.append(views.image(view));
+    return images;
+}
+
 // The lines the session told about the store.
 QStringList store_news(const QStringList& statuses)
 {
@@ -123,6 +194,9 @@ private slots:
     void clearing_forgets_the_channel_and_keeps_the_saved_files();
     void the_store_outcome_is_told_once_data();
     void the_store_outcome_is_told_once();
+    void scrolling_back_reads_what_memory_let_go_data();
+    void scrolling_back_reads_what_memory_let_go();
+    void without_a_store_the_range_is_what_memory_holds();
 };
 
 void TestHistoryKeeping::a_restart_shows_the_same_history_data()
@@ -257,6 +331,84 @@ void TestHistoryKeeping::the_store_outcome_is_told_once()
     QCOMPARE(rig.session.views().newest(), 2);
     if (first)
         QVERIFY(store_news(first->channel.statuses).isEmpty());
+}
+
+void TestHistoryKeeping::scrolling_back_reads_what_memory_let_go_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("all filed in this run") << 0 << false;
+    QTest::newRow("200 from an earlier run") << 200 << false;
+    QTest::newRow("all filed after clearing 200") << 200 << true;
+}
+
+// 300 pictures and memory for about twenty: the range covers them all, and every position
+// shows what views holding everything in memory show, the pictures read back within their cap.
+void TestHistoryKeeping::scrolling_back_reads_what_memory_let_go()
+{
+    QFETCH(int, earlier);
+    QFETCH(bool, cleared);
+    constexpr int PICTURES = 300;
+    const QString channel = QStringLiteral("#tekuri_free");
+    QTemporaryDir folder;
+    {
+        ManualClock clock;
+        history::HistoryStore store(clock);
+        QCOMPARE(int(store.open(folder.path()).kind), int(history::StoreOutcome::Opened));
+        for (int k = 1; k <= earlier; ++k)
+            store.add(channel, test_picture(k));
+        QVERIFY(store.flush());
+    }
+    SmallMemory small(folder.path());
+    small.keeping.join(channel);
+    if (cleared)
+        small.keeping.clear();
+    small.file(cleared ? 1 : earlier + 1, PICTURES);
+    history::HistoryViews& views = small.views;
+    QVERIFY(views.oldest() > PICTURES - 30);
+    QCOMPARE(views.first(), 1);
+    QCOMPARE(QList<int>({views.min(), views.max(), views.value()}), QList<int>({3, 300, 300}));
+
+    AllInMemory all(PICTURES);
+    views.set_value(views.min());
+    all.views.set_value(all.views.min());
+    QCOMPARE(QList<int>({views.picture_at(0), views.picture_at(2)}), QList<int>({1, 3}));
+    QCOMPARE(views.picture(1), test_picture(1).picture);
+    QVERIFY(images(views, 3) == images(all.views, 3));
+    for (int step : {1, -1}) {
+        for (int value = views.value(); value >= views.min() && value <= views.max();
+             value += step) {
+            views.set_value(value);
+            all.views.set_value(value);
+            QVERIFY2(images(views, 3) == images(all.views, 3), qPrintable(QString::number(value)));
+            for (int view = 0; view < 3; ++view)
+                QVERIFY(views.has_picture(view));
+            QVERIFY(views.read_back_bytes() <= SmallMemory::READ_BACK_BYTES);
+            QVERIFY(views.held_bytes() <= SmallMemory::HISTORY_BYTES);
+        }
+    }
+}
+
+// A second client on the folder goes on without the store: the range is what its memory holds.
+void TestHistoryKeeping::without_a_store_the_range_is_what_memory_holds()
+{
+    QTemporaryDir folder;
+    SmallMemory first(folder.path());
+    first.keeping.join(QStringLiteral("#tekuri_free"));
+    first.file(1, 10);
+    first.keeping.flush();
+    SmallMemory second(folder.path());
+    QCOMPARE(int(second.keeping.outcome().kind), int(history::StoreOutcome::InUse));
+    second.keeping.join(QStringLiteral("#tekuri_free"));
+    second.file(1, 100);
+    history::HistoryViews& views = second.views;
+    QVERIFY(views.oldest() > 70);
+    QCOMPARE(views.first(), views.oldest());
+    QCOMPARE(views.min(), views.oldest() + 2);
+    views.set_value(1);
+    QCOMPARE(views.picture_at(0), views.oldest());
+    QVERIFY(views.picture(views.oldest() - 1).isEmpty());
+    QCOMPARE(views.read_back_bytes(), 0);
 }
 
 QTEST_MAIN(TestHistoryKeeping)

@@ -1,6 +1,7 @@
 #include "live_session_rig.h"
 #include "ngircd_server.h"
 #include "raw_irc_client.h"
+#include "tcp_relay.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,7 @@ class TestSessionNgircd : public QObject
 private slots:
     void moderated_channel_refuses_lines_not_the_user();
     void rejoins_by_itself_after_the_server_restarts();
+    void a_nickname_the_server_still_holds_is_stood_in_for_and_taken_back();
 };
 
 // A moderated channel takes our JOIN, then answers each line to it with 404: the user stays
@@ -106,6 +108,53 @@ void TestSessionNgircd::rejoins_by_itself_after_the_server_restarts()
     QVERIFY(rig.channel.shown);
     QVERIFY(rig.window.warnings.isEmpty());
     QCOMPARE(rig.session.connection().stat(), Stage::InChannel);
+}
+
+// The connection fails on our side only, behind a relay: ngircd still holds the old one and
+// its nickname when the session comes back. It joins as "painter_", says so, and once the old
+// connection is gone takes "painter" back at the server's next PING (ngircd pings after 5 s
+// of silence here).
+void TestSessionNgircd::a_nickname_the_server_still_holds_is_stood_in_for_and_taken_back()
+{
+    if (!NgircdServer::available())
+        QSKIP("ngircd is not installed");
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.failure()));
+    TcpRelay relay(server.port());
+    QVERIFY(relay.listen());
+    QTemporaryDir folder;
+    LiveSessionRig rig(folder.path());
+    rig.session.reconnect_policy().set_jitter([] { return 0.0; });
+    QVERIFY2(rig.join(relay.port()), qPrintable(rig.window.warnings.join(u'\n')));
+    RawIrcClient peer;
+    QVERIFY(peer.connect(server.port()) && peer.register_nick(QStringLiteral("peer")));
+    QVERIFY(peer.join(CHANNEL));
+    const auto told = [&rig](const QString& text) {
+        return !rig.channel.statuses.filter(text).isEmpty();
+    };
+
+    relay.cut_client_side(0);
+    QVERIFY(rig.tick_until([&] { return told(QStringLiteral("再接続します (5 秒後)")); }));
+    rig.clock.advance(5000);
+    QVERIFY2(rig.tick_until([&rig] {
+        return rig.session.connection().stat() == Stage::InChannel &&
+               rig.session.own_nick() == u"painter_";
+    }),
+             qPrintable(rig.channel.statuses.join(u'\n')));
+    QCOMPARE(relay.connections(), 2);
+    QVERIFY(told(
+        QStringLiteral("ニックネーム painter がまだサーバに残っているので、painter_ で入ります")));
+    QVERIFY(rig.channel.shown);
+
+    relay.cut_server_side(0);
+    QVERIFY2(rig.tick_until([&rig] { return rig.session.own_nick() == u"painter"; }),
+             qPrintable(rig.channel.statuses.join(u'\n')));
+    QVERIFY(told(QStringLiteral("ニックネームが painter になりました")));
+    const QString renamed = peer.wait_for(
+        [](const IrcLine& line) { return line.command == u"NICK" && line.nick == u"painter_"; });
+    QVERIFY2(renamed.endsWith(u"painter"), qPrintable(peer.lines().join(u'\n')));
+    QCOMPARE(rig.session.connection().stat(), Stage::InChannel);
+    QVERIFY(rig.window.warnings.isEmpty());
 }
 
 QTEST_MAIN(TestSessionNgircd)
