@@ -1,9 +1,9 @@
 #include "image_surface.h"
+#include "reference_raster.h"
 #include "replay.h"
 
 #include <QTest>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -38,56 +38,10 @@ QRect painted_rect(const QImage& image)
     return r;
 }
 
-// Calls visit(x, y) at every step of an 8-connected Bresenham walk, both ends included.
-template <typename Visit> void walk(int x1, int y1, int x2, int y2, Visit visit)
-{
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (int x = x1, y = y1;;) {
-        visit(x, y);
-        if (x == x2 && y == y2)
-            return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 // A line as the surface's own dots, one at every step of the walk.
 void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
 {
-    walk(x1, y1, x2, y2, [&s](int x, int y) { s.plot_point(x, y, BLACK); });
-}
-
-// The reference rasteriser, pixel by pixel: a dot covers the pixels whose centres lie within
-// the circle of diameter w centred on the pixel (odd w) or on its lower-right corner (even w),
-// in half-pixel units (2 dx - even)^2 + (2 dy - even)^2 <= w^2, even being 1 for an even w.
-void reference_dot(QImage& image, int x, int y, int w, QRgb color)
-{
-    const int even = w % 2 == 0 ? 1 : 0;
-    for (int py = y - w; py <= y + w; ++py) {
-        for (int px = x - w; px <= x + w; ++px) {
-            const int ux = 2 * (px - x) - even;
-            const int uy = 2 * (py - y) - even;
-            if (ux * ux + uy * uy <= w * w && image.rect().contains(px, py))
-                image.setPixel(px, py, color);
-        }
-    }
-}
-
-void reference_line(QImage& image, QLine line, int w, QRgb color)
-{
-    walk(line.x1(), line.y1(), line.x2(), line.y2(),
-         [&](int x, int y) { reference_dot(image, x, y, w, color); });
+    reference_raster::walk(x1, y1, x2, y2, [&s](int x, int y) { s.plot_point(x, y, BLACK); });
 }
 
 // Replays data on the surface; true when it stopped with ReplayError.
@@ -280,7 +234,7 @@ void TestImageSurface::random_dots_and_lines_match_the_reference()
         else
             surface.draw_line(from.x(), from.y(), to.x(), to.y(), RED);
         reference.fill(WHITE);
-        reference_line(reference, QLine(from, to), width, RED);
+        reference_raster::line(reference, QLine(from, to), width, RED);
         QVERIFY2(surface.image() == reference,
                  qPrintable(QStringLiteral("seed %1, case %2: width %3 from %4,%5 to %6,%7")
                                 .arg(SEED)
