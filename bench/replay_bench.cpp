@@ -92,35 +92,52 @@ private:
     ImageSurface m_scratch;
 };
 
-// Every pixel any dot or line covers, by the reference rasteriser, all in black: what is
-// covered, whatever colour ends on top.
-class CoverageSurface : public PictureSurface
+// Each stroke's covered pixels, by the reference rasteriser: a stroke begins with its dot,
+// and its pixels gather in black on a white scratch image until the next one begins.
+class StrokeCoverage : public PictureSurface
 {
 public:
-    CoverageSurface() { clear(); }
+    StrokeCoverage() { m_scratch.fill(Qt::white); }
 
-    const QImage& image() const { return m_image; }
+    // The clears' rows and each stroke's pixels as row runs, the stroke in progress ended.
+    const std::vector<Run>& runs()
+    {
+        finish();
+        return m_runs;
+    }
 
-    void clear() override { m_image.fill(Qt::white); }
+    void clear() override
+    {
+        finish();
+        append_clear_runs(m_runs);
+    }
     void set_pen_width(int width) override { m_width = width; }
     void set_fore_color(QRgb) override {}
     void set_current_xy(int, int) override {}
     void plot_point(int x, int y, QRgb) override
     {
-        reference_raster::dot(m_image, x, y, m_width, BLACK);
+        finish();
+        reference_raster::dot(m_scratch, x, y, m_width, BLACK);
     }
     void draw_line(int x1, int y1, int x2, int y2, QRgb) override
     {
-        reference_raster::line(m_image, QLine(x1, y1, x2, y2), m_width, BLACK);
+        reference_raster::line(m_scratch, QLine(x1, y1, x2, y2), m_width, BLACK);
     }
     void print_text(const QString&) override {}
 
 private:
-    QImage m_image{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
+    void finish()
+    {
+        append_black_runs(m_scratch, m_runs);
+        m_scratch.fill(Qt::white);
+    }
+
+    QImage m_scratch{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
+    std::vector<Run> m_runs;
     int m_width = 1;
 };
 
-// The row runs the replay of the stroke picture writes, clears included.
+// The row runs of the stroke picture drawn dot by dot and line by line, clears included.
 const std::vector<Run>& stroke_picture_runs()
 {
     static const std::vector<Run> runs = [] {
@@ -131,17 +148,15 @@ const std::vector<Run>& stroke_picture_runs()
     return runs;
 }
 
-// The floor of the stroke picture: the clear's rows, then each covered pixel once, in the
-// longest row runs they make.
+// The floor of the stroke picture: the clear's rows, then each pixel of each stroke once,
+// in the longest row runs they make. Strokes are drawn in turn, so a pixel that two strokes
+// cover is written by both.
 const std::vector<Run>& stroke_picture_floor_runs()
 {
     static const std::vector<Run> runs = [] {
-        CoverageSurface coverage;
+        StrokeCoverage coverage;
         draw(coverage, stroke_picture(), palette());
-        std::vector<Run> floor;
-        append_clear_runs(floor);
-        append_black_runs(coverage.image(), floor);
-        return floor;
+        return coverage.runs();
     }();
     return runs;
 }
@@ -269,8 +284,10 @@ double median_ratio(const Rounds& rounds, Contender over, Contender under)
     return median(ratios);
 }
 
-// One iteration is one round: every contender draws the stroke picture twice and the second
-// is timed, starting with a different contender each round, so that none always follows the
+constexpr double WARM_UP_SECONDS = 0.002;
+
+// One iteration is one round: every contender draws the stroke picture for 2 ms untimed, then
+// once timed, starting with a different contender each round, so that none always follows the
 // same neighbour.
 void BM_stroke_picture_contenders(benchmark::State& state)
 {
@@ -299,8 +316,13 @@ void BM_stroke_picture_contenders(benchmark::State& state)
         std::array<double, CONTENDERS> ms{};
         for (int i = 0; i < CONTENDERS; ++i) {
             const int c = (i + int(rounds.size())) % CONTENDERS;
-            // Untimed first: the contender before left its own data in the caches.
-            runs[c]();
+            // Untimed first, and long enough: the contender before left its own data in the
+            // caches, and right after a QPainter draw the replay ran at half speed on this
+            // machine for up to 2 ms, whatever it had in the caches.
+            const double warm_until = proc_stats::now_seconds() + WARM_UP_SECONDS;
+            do
+                runs[c]();
+            while (proc_stats::now_seconds() < warm_until);
             const double start = proc_stats::thread_cpu_seconds();
             runs[c]();
             benchmark::ClobberMemory();
