@@ -50,6 +50,17 @@ template <typename Span> void cover_shape(const LineShape& shape, int x, int y, 
         span(top + i, x + shape.left[i], x + shape.right[i]);
 }
 
+// Asks for the shape of a stroke's next line while this one is gathered: the tables of the
+// few widths a picture uses outgrow the first-level cache, and each line waits for its shape.
+void prefetch_shape(const LineShapes& shapes, QPoint step)
+{
+    if (!LineShapes::holds(step.x(), step.y()))
+        return;
+    const auto* shape = reinterpret_cast<const char*>(&shapes.to(step.x(), step.y()));
+    __builtin_prefetch(shape);
+    __builtin_prefetch(shape + sizeof(LineShape) - 1);
+}
+
 // The rows a line of the pen covers, from its table of short lines when it is one.
 template <typename Span>
 void cover_line(const LineShapes& shapes, int width, int x1, int y1, int x2, int y2, Span span)
@@ -122,6 +133,8 @@ void ImageSurface::draw_stroke(std::span<const QPoint> points, QRgb color)
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPoint from = points[i - 1];
         const QPoint to = points[i];
+        if (i + 1 < points.size())
+            prefetch_shape(*m_line_shapes, points[i + 1] - to);
         cover_line(*m_line_shapes, m_pen_width, from.x(), from.y(), to.x(), to.y(),
                    [&rows](int row, int left, int right) { rows.add(row, left, right); });
     }
