@@ -1,10 +1,10 @@
 // Replay cost: the direct rasteriser of ImageSurface against QPainter wide pens on the same
 // picture (every dot and line alone, or every stroke as one polyline), against the bare cost
-// of writing as many pixels and against writing each pixel of the picture once, and the cost
-// of a picture made of text stamps. The contenders run in alternating rounds inside one
-// measurement, so that the drift of a shared machine moves all of them alike and leaves the
-// ratios alone; each is timed in the CPU time of its thread, which a preemption does not
-// lengthen.
+// of writing the pixels of its dots and lines filled alone and against writing each pixel of
+// each stroke once, and the cost of a picture made of text stamps. The contenders run in
+// alternating rounds inside one measurement, so that the drift of a shared machine moves all
+// of them alike and leaves the ratios alone; each is timed in the CPU time of its thread,
+// which a preemption does not lengthen.
 #include "figures.h"
 #include "image_surface.h"
 #include "painter_surfaces.h"
@@ -61,8 +61,8 @@ void append_clear_runs(std::vector<Run>& runs)
         runs.push_back({row, 0, CANVAS_WIDTH - 1});
 }
 
-// Records the row runs the rasteriser writes: each dot and line is drawn alone on a white
-// scratch surface, where every pixel it writes turns black; a clear writes every row.
+// Records the row runs of every dot and line filled alone: each is drawn on a white scratch
+// surface, where every pixel it writes turns black; a clear writes every row.
 class RunRecorder : public PictureSurface
 {
 public:
@@ -343,8 +343,8 @@ BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 void replay_figures(const Timings& ms, Summary& summary)
 {
     const QString picture = stroke_picture();
-    std::printf("stroke picture: %d points, %lld characters, %lld pixels written in %lld row "
-                "runs\n",
+    std::printf("stroke picture: %d points, %lld characters, %lld pixels in %lld row runs "
+                "drawn dot by dot and line by line\n",
                 sample::STROKE_POINTS, static_cast<long long>(picture.size()),
                 static_cast<long long>(pixels_written()),
                 static_cast<long long>(stroke_picture_runs().size()));
