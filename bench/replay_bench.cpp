@@ -1,12 +1,16 @@
 // Replay cost: the direct rasteriser of ImageSurface against QPainter wide pens on the same
-// picture (every dot and line alone, or every stroke as one polyline) and against the bare
-// cost of writing as many pixels, and the cost of a picture made of text stamps. The
-// contenders run in alternating rounds inside one measurement, so that the drift of a shared
-// machine moves all of them alike and leaves the ratios alone.
+// picture (every dot and line alone, or every stroke as one polyline), against the bare cost
+// of writing the pixels of its dots and lines filled alone and against writing each pixel of
+// each stroke once, and the cost of a picture made of text stamps. The contenders run in
+// alternating rounds inside one measurement, so that the drift of a shared machine moves all
+// of them alike and leaves the ratios alone; each is timed in the CPU time of its thread,
+// which a preemption does not lengthen.
 #include "figures.h"
 #include "image_surface.h"
 #include "painter_surfaces.h"
 #include "picture_string.h"
+#include "proc_stats.h"
+#include "reference_raster.h"
 #include "replay.h"
 #include "sample_pictures.h"
 
@@ -14,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -34,16 +37,36 @@ struct Run
     int to;
 };
 
-// Records the row runs the rasteriser writes: each dot and line is drawn alone on a white
-// scratch surface, where every pixel it writes turns black; a clear writes every row.
+constexpr QRgb BLACK = 0xFF000000;
+
+// Appends the row runs of the black pixels of image.
+void append_black_runs(const QImage& image, std::vector<Run>& runs)
+{
+    for (int row = 0; row < CANVAS_HEIGHT; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int x = 0; x < CANVAS_WIDTH; ++x) {
+            if (line[x] != BLACK)
+                continue;
+            const int from = x;
+            while (x + 1 < CANVAS_WIDTH && line[x + 1] == BLACK)
+                ++x;
+            runs.push_back({row, from, x});
+        }
+    }
+}
+
+void append_clear_runs(std::vector<Run>& runs)
+{
+    for (int row = 0; row < CANVAS_HEIGHT; ++row)
+        runs.push_back({row, 0, CANVAS_WIDTH - 1});
+}
+
+// Records the row runs of every dot and line filled alone: each is drawn on a white scratch
+// surface, where every pixel it writes turns black; a clear writes every row.
 class RunRecorder : public PictureSurface
 {
 public:
-    void clear() override
-    {
-        for (int row = 0; row < CANVAS_HEIGHT; ++row)
-            runs.push_back({row, 0, CANVAS_WIDTH - 1});
-    }
+    void clear() override { append_clear_runs(runs); }
     void set_pen_width(int width) override { m_scratch.set_pen_width(width); }
     void set_fore_color(QRgb) override {}
     void set_current_xy(int, int) override {}
@@ -64,28 +87,57 @@ public:
     std::vector<Run> runs;
 
 private:
-    static constexpr QRgb BLACK = 0xFF000000;
-
-    void record()
-    {
-        const QImage& image = m_scratch.image();
-        for (int row = 0; row < CANVAS_HEIGHT; ++row) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-            for (int x = 0; x < CANVAS_WIDTH; ++x) {
-                if (line[x] != BLACK)
-                    continue;
-                const int from = x;
-                while (x + 1 < CANVAS_WIDTH && line[x + 1] == BLACK)
-                    ++x;
-                runs.push_back({row, from, x});
-            }
-        }
-    }
+    void record() { append_black_runs(m_scratch.image(), runs); }
 
     ImageSurface m_scratch;
 };
 
-// The row runs the replay of the stroke picture writes, clears included.
+// Each stroke's covered pixels, by the reference rasteriser: a stroke begins with its dot,
+// and its pixels gather in black on a white scratch image until the next one begins.
+class StrokeCoverage : public PictureSurface
+{
+public:
+    StrokeCoverage() { m_scratch.fill(Qt::white); }
+
+    // The clears' rows and each stroke's pixels as row runs, the stroke in progress ended.
+    const std::vector<Run>& runs()
+    {
+        finish();
+        return m_runs;
+    }
+
+    void clear() override
+    {
+        finish();
+        append_clear_runs(m_runs);
+    }
+    void set_pen_width(int width) override { m_width = width; }
+    void set_fore_color(QRgb) override {}
+    void set_current_xy(int, int) override {}
+    void plot_point(int x, int y, QRgb) override
+    {
+        finish();
+        reference_raster::dot(m_scratch, x, y, m_width, BLACK);
+    }
+    void draw_line(int x1, int y1, int x2, int y2, QRgb) override
+    {
+        reference_raster::line(m_scratch, QLine(x1, y1, x2, y2), m_width, BLACK);
+    }
+    void print_text(const QString&) override {}
+
+private:
+    void finish()
+    {
+        append_black_runs(m_scratch, m_runs);
+        m_scratch.fill(Qt::white);
+    }
+
+    QImage m_scratch{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
+    std::vector<Run> m_runs;
+    int m_width = 1;
+};
+
+// The row runs of the stroke picture drawn dot by dot and line by line, clears included.
 const std::vector<Run>& stroke_picture_runs()
 {
     static const std::vector<Run> runs = [] {
@@ -96,12 +148,30 @@ const std::vector<Run>& stroke_picture_runs()
     return runs;
 }
 
-qint64 pixels_written()
+// The floor of the stroke picture: the clear's rows, then each pixel of each stroke once,
+// in the longest row runs they make. Strokes are drawn in turn, so a pixel that two strokes
+// cover is written by both.
+const std::vector<Run>& stroke_picture_floor_runs()
+{
+    static const std::vector<Run> runs = [] {
+        StrokeCoverage coverage;
+        draw(coverage, stroke_picture(), palette());
+        return coverage.runs();
+    }();
+    return runs;
+}
+
+qint64 pixels_in(const std::vector<Run>& runs)
 {
     qint64 pixels = 0;
-    for (const Run& run : stroke_picture_runs())
+    for (const Run& run : runs)
         pixels += run.to - run.from + 1;
     return pixels;
+}
+
+qint64 pixels_written()
+{
+    return pixels_in(stroke_picture_runs());
 }
 
 template <typename Surface> void replay(benchmark::State& state, const QString& data)
@@ -143,16 +213,19 @@ private:
     QRgb m_color = 0xFF000000;
 };
 
-// The same pixels in the same row runs, without parsing or walking lines: what writing
-// them costs once a rasteriser knows where they are.
+// Row runs written one by one, without parsing or walking lines: what writing them costs
+// once a rasteriser knows where they are. With the replay's own runs, the span bound; with
+// the floor's, the pixel floor.
 class SpanBound
 {
 public:
+    explicit SpanBound(const std::vector<Run>& runs) : m_runs(runs) {}
+
     void run()
     {
         uchar* const bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
-        for (const Run& run : stroke_picture_runs()) {
+        for (const Run& run : m_runs) {
             auto* line = reinterpret_cast<QRgb*>(bits + run.row * stride);
             std::fill(line + run.from, line + run.to + 1, m_color);
         }
@@ -160,6 +233,7 @@ public:
     }
 
 private:
+    const std::vector<Run>& m_runs;
     QImage m_image{CANVAS_WIDTH, CANVAS_HEIGHT, QImage::Format_RGB32};
     QRgb m_color = 0xFF000000;
 };
@@ -171,11 +245,12 @@ enum Contender
     POLYLINE,
     PIXEL_BOUND,
     SPAN_BOUND,
+    PIXEL_FLOOR,
     CONTENDERS
 };
 
-constexpr std::array<const char*, CONTENDERS> CONTENDER_NAMES = {"direct", "qpainter", "polyline",
-                                                                 "pixel_bound", "span_bound"};
+constexpr std::array<const char*, CONTENDERS> CONTENDER_NAMES = {
+    "direct", "qpainter", "polyline", "pixel_bound", "span_bound", "pixel_floor"};
 
 // Milliseconds of each contender, one entry per round of the latest run.
 using Rounds = std::vector<std::array<double, CONTENDERS>>;
@@ -209,8 +284,10 @@ double median_ratio(const Rounds& rounds, Contender over, Contender under)
     return median(ratios);
 }
 
-// One iteration is one round: every contender draws the stroke picture twice and the second
-// is timed, starting with a different contender each round, so that none always follows the
+constexpr double WARM_UP_SECONDS = 0.002;
+
+// One iteration is one round: every contender draws the stroke picture for 2 ms untimed, then
+// once timed, starting with a different contender each round, so that none always follows the
 // same neighbour.
 void BM_stroke_picture_contenders(benchmark::State& state)
 {
@@ -220,7 +297,8 @@ void BM_stroke_picture_contenders(benchmark::State& state)
     PainterSurface painter;
     PolylineSurface polyline;
     PixelBound pixel_bound;
-    SpanBound span_bound;
+    SpanBound span_bound(stroke_picture_runs());
+    SpanBound pixel_floor(stroke_picture_floor_runs());
     const std::array<std::function<void()>, CONTENDERS> runs = {
         [&] { draw(direct, data, colors); },
         [&] { draw(painter, data, colors); },
@@ -230,6 +308,7 @@ void BM_stroke_picture_contenders(benchmark::State& state)
         },
         [&] { pixel_bound.run(); },
         [&] { span_bound.run(); },
+        [&] { pixel_floor.run(); },
     };
     Rounds& rounds = latest_rounds();
     rounds.clear();
@@ -237,14 +316,17 @@ void BM_stroke_picture_contenders(benchmark::State& state)
         std::array<double, CONTENDERS> ms{};
         for (int i = 0; i < CONTENDERS; ++i) {
             const int c = (i + int(rounds.size())) % CONTENDERS;
-            // Untimed first: the contender before left its own data in the caches.
-            runs[c]();
-            const auto start = std::chrono::steady_clock::now();
+            // Untimed first, and long enough: the contender before left its own data in the
+            // caches, and right after a QPainter draw the replay ran at half speed on this
+            // machine for up to 2 ms, whatever it had in the caches.
+            const double warm_until = proc_stats::now_seconds() + WARM_UP_SECONDS;
+            do
+                runs[c]();
+            while (proc_stats::now_seconds() < warm_until);
+            const double start = proc_stats::thread_cpu_seconds();
             runs[c]();
             benchmark::ClobberMemory();
-            ms[c] =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
+            ms[c] = (proc_stats::thread_cpu_seconds() - start) * 1000;
         }
         rounds.push_back(ms);
     }
@@ -261,11 +343,14 @@ BENCHMARK(BM_text_picture)->Unit(benchmark::kMillisecond);
 void replay_figures(const Timings& ms, Summary& summary)
 {
     const QString picture = stroke_picture();
-    std::printf("stroke picture: %d points, %lld characters, %lld pixels written in %lld row "
-                "runs\n",
+    std::printf("stroke picture: %d points, %lld characters, %lld pixels in %lld row runs "
+                "drawn dot by dot and line by line\n",
                 sample::STROKE_POINTS, static_cast<long long>(picture.size()),
                 static_cast<long long>(pixels_written()),
                 static_cast<long long>(stroke_picture_runs().size()));
+    std::printf("stroke picture floor: %lld pixels in %lld row runs\n",
+                static_cast<long long>(pixels_in(stroke_picture_floor_runs())),
+                static_cast<long long>(stroke_picture_floor_runs().size()));
     const auto text = ms.find("BM_text_picture");
     const Rounds& rounds = latest_rounds();
     if (!rounds.empty()) {
@@ -273,6 +358,7 @@ void replay_figures(const Timings& ms, Summary& summary)
         const double speed_up = median_ratio(rounds, QPAINTER, DIRECT);
         const double polyline_speed_up = median_ratio(rounds, POLYLINE, DIRECT);
         const double over_spans = median_ratio(rounds, DIRECT, SPAN_BOUND);
+        const double over_floor = median_ratio(rounds, DIRECT, PIXEL_FLOOR);
         summary.add("stroke picture replay: %.3f ms", median_ms(rounds, DIRECT));
         summary.add("replay speed-up vs QPainter: %.1fx%s", speed_up,
                     speed_up >= 25 ? "" : "  (goal ≥ 25x missed)");
@@ -284,6 +370,8 @@ void replay_figures(const Timings& ms, Summary& summary)
         summary.add("replay vs pixel bound: %.1fx", median_ratio(rounds, DIRECT, PIXEL_BOUND));
         summary.add("replay vs span bound: %.1fx%s", over_spans,
                     over_spans <= 2 ? "" : "  (goal ≤ 2x missed)");
+        summary.add("replay vs pixel floor: %.1fx%s", over_floor,
+                    goal_note(over_floor <= 2, "<= 2.0x"));
     }
     if (text != ms.end())
         summary.add("text picture replay: %.2f ms", text->second);

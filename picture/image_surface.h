@@ -10,7 +10,8 @@
 // A dot of width w covers the pixels whose centres lie within a circle of diameter w; the
 // circle is centred on the pixel (x, y) for odd w and on its lower-right corner for even w,
 // so width 2 covers (x, y) to (x + 1, y + 1). A line is a dot at every step of a Bresenham
-// walk between its ends.
+// walk between its ends. The lines of a stroke are merged row by row where they overlap, so
+// that the pixels several of them cover are written once, mostly.
 class ImageSurface : public PictureSurface
 {
 public:
@@ -28,6 +29,7 @@ public:
     void set_current_xy(int x, int y) override;
     void plot_point(int x, int y, QRgb color) override;
     void draw_line(int x1, int y1, int x2, int y2, QRgb color) override;
+    void draw_stroke(std::span<const QPoint> points, QRgb color) override;
     void print_text(const QString& text) override;
 
 private:

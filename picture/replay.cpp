@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -59,13 +60,13 @@ public:
             }
             group();
         }
-        flush_text();
+        flush();
     }
 
 private:
     void header()
     {
-        flush_text();
+        flush();
         m_color = field_value(m_position + 1, 1);
         const int width = field_value(m_position + 2, 1);
         m_text_mode = width == 0;
@@ -98,12 +99,18 @@ private:
         }
     }
 
+    // A segment's points are kept and drawn as one stroke at its end. The groups before the
+    // first header have no first point: each is a line of its own.
     void stroke_group(int a, int b)
     {
-        if (m_first_point)
-            m_pic.plot_point(a, b, color());
-        else
+        if (m_first_point) {
+            m_stroke_color = color();
+            m_stroke.assign(1, QPoint(a, b));
+        } else if (!m_stroke.empty()) {
+            m_stroke.emplace_back(a, b);
+        } else {
             m_pic.draw_line(m_prev_x, m_prev_y, a, b, color());
+        }
         m_prev_x = a;
         m_prev_y = b;
     }
@@ -141,12 +148,17 @@ private:
         return 0xFF000000u | m_pen_colors[m_color].color;
     }
 
-    void flush_text()
+    // Draws what the segment that ends has kept.
+    void flush()
     {
-        if (m_pending_text.isEmpty())
-            return;
-        m_pic.print_text(m_pending_text);
-        m_pending_text.clear();
+        if (!m_stroke.empty()) {
+            m_pic.draw_stroke(m_stroke, m_stroke_color);
+            m_stroke.clear();
+        }
+        if (!m_pending_text.isEmpty()) {
+            m_pic.print_text(m_pending_text);
+            m_pending_text.clear();
+        }
     }
 
     PictureSurface& m_pic;
@@ -160,6 +172,8 @@ private:
     bool m_first_point = false;
     int m_prev_x = 0;
     int m_prev_y = 0;
+    std::vector<QPoint> m_stroke;
+    QRgb m_stroke_color = 0;
     QString m_pending_text;
 };
 

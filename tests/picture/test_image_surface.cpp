@@ -1,9 +1,10 @@
 #include "image_surface.h"
+#include "picture_string.h"
+#include "reference_raster.h"
 #include "replay.h"
 
 #include <QTest>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -38,56 +39,10 @@ QRect painted_rect(const QImage& image)
     return r;
 }
 
-// Calls visit(x, y) at every step of an 8-connected Bresenham walk, both ends included.
-template <typename Visit> void walk(int x1, int y1, int x2, int y2, Visit visit)
-{
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (int x = x1, y = y1;;) {
-        visit(x, y);
-        if (x == x2 && y == y2)
-            return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 // A line as the surface's own dots, one at every step of the walk.
 void plot_walk(ImageSurface& s, int x1, int y1, int x2, int y2)
 {
-    walk(x1, y1, x2, y2, [&s](int x, int y) { s.plot_point(x, y, BLACK); });
-}
-
-// The reference rasteriser, pixel by pixel: a dot covers the pixels whose centres lie within
-// the circle of diameter w centred on the pixel (odd w) or on its lower-right corner (even w),
-// in half-pixel units (2 dx - even)^2 + (2 dy - even)^2 <= w^2, even being 1 for an even w.
-void reference_dot(QImage& image, int x, int y, int w, QRgb color)
-{
-    const int even = w % 2 == 0 ? 1 : 0;
-    for (int py = y - w; py <= y + w; ++py) {
-        for (int px = x - w; px <= x + w; ++px) {
-            const int ux = 2 * (px - x) - even;
-            const int uy = 2 * (py - y) - even;
-            if (ux * ux + uy * uy <= w * w && image.rect().contains(px, py))
-                image.setPixel(px, py, color);
-        }
-    }
-}
-
-void reference_line(QImage& image, QLine line, int w, QRgb color)
-{
-    walk(line.x1(), line.y1(), line.x2(), line.y2(),
-         [&](int x, int y) { reference_dot(image, x, y, w, color); });
+    reference_raster::walk(x1, y1, x2, y2, [&s](int x, int y) { s.plot_point(x, y, BLACK); });
 }
 
 // Replays data on the surface; true when it stopped with ReplayError.
@@ -112,6 +67,89 @@ QString valid_prefix(const QString& data, const Palette& colors)
     return data;
 }
 
+// The rasteriser call by call: every stroke goes to the surface as its dot and its lines one
+// by one, each filled alone, as a stroke being drawn with the pointer is.
+class LineByLine : public PictureSurface
+{
+public:
+    const QImage& image() const { return m_surface.image(); }
+
+    void clear() override { m_surface.clear(); }
+    void set_pen_width(int width) override { m_surface.set_pen_width(width); }
+    void set_fore_color(QRgb color) override { m_surface.set_fore_color(color); }
+    void set_current_xy(int x, int y) override { m_surface.set_current_xy(x, y); }
+    void plot_point(int x, int y, QRgb color) override { m_surface.plot_point(x, y, color); }
+    void draw_line(int x1, int y1, int x2, int y2, QRgb color) override
+    {
+        m_surface.draw_line(x1, y1, x2, y2, color);
+    }
+    void print_text(const QString& text) override { m_surface.print_text(text); }
+
+private:
+    ImageSurface m_surface;
+};
+
+// The reference rasteriser behind a picture surface, for pictures without text.
+class ReferenceSurface : public PictureSurface
+{
+public:
+    const QImage& image() const { return m_image; }
+
+    void clear() override { m_image.fill(WHITE); }
+    void set_pen_width(int width) override { m_width = width; }
+    void set_fore_color(QRgb) override {}
+    void set_current_xy(int, int) override {}
+    void plot_point(int x, int y, QRgb color) override
+    {
+        reference_raster::dot(m_image, x, y, m_width, color);
+    }
+    void draw_line(int x1, int y1, int x2, int y2, QRgb color) override
+    {
+        reference_raster::line(m_image, QLine(x1, y1, x2, y2), m_width, color);
+    }
+    void print_text(const QString&) override { QFAIL("the reference rasteriser draws no text"); }
+
+private:
+    QImage m_image{picture::CANVAS_WIDTH, picture::CANVAS_HEIGHT, QImage::Format_RGB32};
+    int m_width = 1;
+};
+
+// A picture of random strokes, every colour (the eraser's white too) and every width, that
+// wander in small steps as a hand draws, turning back over themselves, with now and then a
+// jump across the canvas or past its edges; cut into chunks now and then, and with text
+// stamps between the strokes when with_text.
+template <typename Uniform> QString random_picture(Uniform& uniform, bool with_text)
+{
+    QString data;
+    const int strokes = uniform(1, 6);
+    for (int n = 0; n < strokes; ++n) {
+        if (with_text && uniform(0, 2) == 0) {
+            const int x = uniform(0, 240);
+            data += picture::text_segment(uniform(0, 12), x, uniform(0, 120),
+                                          QStringLiteral("テクリ%1").arg(n));
+        }
+        const int color = uniform(0, 12);
+        const int width = uniform(1, ImageSurface::MAX_PEN_WIDTH);
+        int x = uniform(0, 255);
+        int y = uniform(0, 255);
+        data += picture::stroke_header(color, width, x, y);
+        const int points = uniform(0, 40);
+        for (int i = 0; i < points; ++i) {
+            if (uniform(0, 15) == 0) {
+                x = uniform(0, 255);
+                y = uniform(0, 255);
+            } else {
+                x = std::clamp(x + uniform(-6, 6), 0, 255);
+                y = std::clamp(y + uniform(-6, 6), 0, 255);
+            }
+            data += picture::point_group(x, y);
+            if (uniform(0, 30) == 0)
+                data += picture::CHUNK_SEPARATOR + picture::stroke_header(color, width, x, y);
+        }
+    }
+    return data;
+}
+
 } // namespace
 
 class TestImageSurface : public QObject
@@ -126,6 +164,8 @@ private slots:
     void line_is_a_run_of_dots();
     void random_dots_and_lines_match_the_reference_data();
     void random_dots_and_lines_match_the_reference();
+    void replay_matches_line_by_line_and_the_reference_data();
+    void replay_matches_line_by_line_and_the_reference();
     void clipping_data();
     void clipping();
     void text_placement();
@@ -280,7 +320,7 @@ void TestImageSurface::random_dots_and_lines_match_the_reference()
         else
             surface.draw_line(from.x(), from.y(), to.x(), to.y(), RED);
         reference.fill(WHITE);
-        reference_line(reference, QLine(from, to), width, RED);
+        reference_raster::line(reference, QLine(from, to), width, RED);
         QVERIFY2(surface.image() == reference,
                  qPrintable(QStringLiteral("seed %1, case %2: width %3 from %4,%5 to %6,%7")
                                 .arg(SEED)
@@ -290,6 +330,41 @@ void TestImageSurface::random_dots_and_lines_match_the_reference()
                                 .arg(from.y())
                                 .arg(to.x())
                                 .arg(to.y())));
+    }
+}
+
+void TestImageSurface::replay_matches_line_by_line_and_the_reference_data()
+{
+    QTest::addColumn<bool>("with_text");
+    QTest::newRow("strokes") << false;
+    QTest::newRow("strokes and text stamps") << true;
+}
+
+// A replay merges the lines of each stroke before it writes them: the pixels must be exactly
+// those of its dot and lines drawn one by one, in the order the picture gives, and those of
+// the reference rasteriser where there is no text.
+void TestImageSurface::replay_matches_line_by_line_and_the_reference()
+{
+    QFETCH(bool, with_text);
+
+    constexpr unsigned SEED = 2027;
+    constexpr int CASES = 300;
+    std::mt19937 rng(SEED);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    const Palette colors = palette();
+    ImageSurface merged;
+    for (int n = 0; n < CASES; ++n) {
+        const QString data = random_picture(uniform, with_text);
+        const QString where = QStringLiteral("seed %1, case %2: %3").arg(SEED).arg(n).arg(data);
+        draw(merged, data, colors);
+        LineByLine line_by_line;
+        draw(line_by_line, data, colors);
+        QVERIFY2(merged.image() == line_by_line.image(), qPrintable(where));
+        if (with_text)
+            continue;
+        ReferenceSurface reference;
+        draw(reference, data, colors);
+        QVERIFY2(merged.image() == reference.image(), qPrintable(where));
     }
 }
 
