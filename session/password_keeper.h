@@ -51,7 +51,8 @@ public:
 
     void set_view(PasswordBoxesView& view);
     // The window shows another server, port, nickname or account: the boxes are filled with
-    // what is kept for it once the vault answers; answers for what it showed before are dropped.
+    // what is kept for it once the vault answers. Answers to a look-up made before another
+    // look-up or a connect are dropped.
     void look_up(const PasswordPlace& place);
     // The connect button: the boxes' passwords are kept for the place. An emptied box forgets
     // the password read or kept for it this run; one never seen is left alone.
@@ -61,22 +62,28 @@ public:
     bool this_run_only() const { return m_this_run_only; }
 
 private:
+    struct Known
+    {
+        VaultKey key;
+        QString password;
+    };
+
     PasswordVault& vault();
     void read(const VaultKey& key, PasswordBox box);
     void keep_one(const std::optional<VaultKey>& key, const QString& password);
-    // Runs call on the vault in use; if the keyring does not answer, on memory from then on.
-    void call(const std::function<void(PasswordVault&, PasswordVault::Done)>& call,
-              PasswordVault::Done done);
+    // The keyring did not answer: memory holds what this run knows, and is used from now on.
     void fall_back();
+    // done, unless the keeper is gone by the time the vault answers.
+    PasswordVault::Done while_here(PasswordVault::Done done) const;
 
     PasswordVault& m_keyring;
     MemoryVault m_memory;
     bool m_this_run_only = false;
     PasswordBoxesView* m_view = nullptr;
-    // Counts the look-ups: an answer to an older one is not shown.
-    quint64 m_look_up = 0;
-    // What the vault holds under a key name, as far as this run read or wrote it.
-    QHash<QString, QString> m_known;
+    // Counts the look-ups and connects: the answer to an older look-up is stale.
+    quint64 m_generation = 0;
+    // What the vault holds under a key name, as far as this run read it or asked to keep it.
+    QHash<QString, Known> m_known;
     // The vault's answers arriving after the keeper is gone are dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -18,6 +18,8 @@ private slots:
     void keeps_at_connect_data();
     void keeps_at_connect();
     void without_keyring_keeps_for_this_run();
+    void a_slow_keyring_keeps_what_was_typed_last();
+    void a_connect_outdates_the_look_up_before_it();
     void answers_after_the_keeper_is_gone_are_dropped();
 };
 
@@ -29,6 +31,13 @@ const QString THIS_RUN_ONLY =
 const PasswordPlace ANN{QStringLiteral("irc.example"), 6697, QStringLiteral("ann"), {}};
 const VaultKey ANN_SERVER{QStringLiteral("irc.example"), 6697, {}};
 const VaultKey ANN_ACCOUNT{QStringLiteral("irc.example"), 6697, QStringLiteral("ann")};
+
+// Lets every answer queued so far arrive.
+void settle()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+}
 
 // A working keyring that writes down every call.
 class RecordingVault : public PasswordVault
@@ -74,6 +83,39 @@ private:
     }
 };
 
+// Holds every call to the vault behind it until released, one at a time in order, as
+// QtKeychain runs its jobs.
+class HeldVault : public PasswordVault
+{
+public:
+    explicit HeldVault(PasswordVault& behind) : m_behind(behind) {}
+
+    void read(const VaultKey& key, Done done) override
+    {
+        m_held << [this, key, done] { m_behind.read(key, done); };
+    }
+    void write(const VaultKey& key, const QString& password, Done done) override
+    {
+        m_held << [this, key, password, done] { m_behind.write(key, password, done); };
+    }
+    void forget(const VaultKey& key, Done done) override
+    {
+        m_held << [this, key, done] { m_behind.forget(key, done); };
+    }
+    // Passes the oldest call on and lets its answer arrive.
+    void release_one()
+    {
+        QVERIFY(!m_held.isEmpty());
+        m_held.takeFirst()();
+        settle();
+    }
+    qsizetype held() const { return m_held.size(); }
+
+private:
+    PasswordVault& m_behind;
+    QList<std::function<void()>> m_held;
+};
+
 class RecordingBoxes : public PasswordBoxesView
 {
 public:
@@ -96,13 +138,6 @@ void store(PasswordVault& vault, const VaultKey& key, const QString& password)
     bool done = false;
     vault.write(key, password, [&done](const VaultAnswer&) { done = true; });
     QTRY_VERIFY(done);
-}
-
-// Lets every answer queued so far arrive.
-void settle()
-{
-    for (int round = 0; round < 5; ++round)
-        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -268,6 +303,54 @@ void TestPasswordKeeper::answers_after_the_keeper_is_gone_are_dropped()
     }
     QVERIFY(boxes.fills.isEmpty());
     QVERIFY(boxes.notes.isEmpty());
+}
+
+void TestPasswordKeeper::a_slow_keyring_keeps_what_was_typed_last()
+{
+    AbsentVault absent;
+    HeldVault keyring(absent);
+    PasswordKeeper keeper(keyring);
+    RecordingBoxes boxes;
+    keeper.set_view(boxes);
+
+    keeper.keep(ANN, "bouncer-pass", "first-try");
+    keeper.keep(ANN, "bouncer-pass", "account-pass");
+    keyring.release_one();
+    QVERIFY(keeper.this_run_only());
+    // The calls still waiting in the keyring neither hide nor undo what memory keeps.
+    keeper.look_up(ANN);
+    QTRY_COMPARE(boxes.fills.size(), 2);
+    while (keyring.held() > 0)
+        keyring.release_one();
+    keeper.look_up(ANN);
+    QTRY_COMPARE(boxes.fills.size(), 4);
+    QCOMPARE(boxes.fills, (QStringList{"server=bouncer-pass", "account=account-pass",
+                                       "server=bouncer-pass", "account=account-pass"}));
+    QCOMPARE(boxes.notes, QStringList{THIS_RUN_ONLY});
+}
+
+void TestPasswordKeeper::a_connect_outdates_the_look_up_before_it()
+{
+    RecordingVault vault;
+    store(vault, ANN_ACCOUNT, "old-pass");
+    HeldVault keyring(vault);
+    PasswordKeeper keeper(keyring);
+    RecordingBoxes boxes;
+    keeper.set_view(boxes);
+
+    keeper.look_up(ANN);
+    keeper.keep(ANN, {}, "typed-pass");
+    while (keyring.held() > 0)
+        keyring.release_one();
+    // The boxes keep what was typed, and the next connect with it asks nothing more.
+    QVERIFY(boxes.fills.isEmpty());
+    vault.calls.clear();
+    keeper.keep(ANN, {}, "typed-pass");
+    QCOMPARE(keyring.held(), 0);
+    std::optional<QString> found;
+    vault.kept.read(ANN_ACCOUNT, [&found](const VaultAnswer& answer) { found = answer.password; });
+    QTRY_VERIFY(found);
+    QCOMPARE(*found, "typed-pass");
 }
 
 QTEST_GUILESS_MAIN(TestPasswordKeeper)
