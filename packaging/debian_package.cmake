@@ -17,9 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TEKURI_HOMEPAGE})
 # The Qt libraries come from dpkg-shlibdeps; the text stamps are drawn in IPA Gothic; the
-# history store's SQLite driver is a plugin, which dpkg-shlibdeps cannot see.
+# history store's SQLite driver is a plugin and QtKeychain loads libsecret when it first
+# asks the keyring, neither of which dpkg-shlibdeps can see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libqt6sql6-sqlite, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
