@@ -95,7 +95,9 @@ void TestFrmSockConnect::connect_checks()
     rig.tick();
 
     QCOMPARE(rig.sock->warnings, warnings);
-    QCOMPARE(rig.socket.sent(), nick_sent.isEmpty() ? QStringList{} : QStringList{nick_sent});
+    const QStringList sent =
+        nick_sent.isEmpty() ? QStringList{} : QStringList{"CAP LS 302\r\n", nick_sent};
+    QCOMPARE(rig.socket.sent(), sent);
     QCOMPARE(rig.socket.connects(), warnings.isEmpty() ? 1 : 0);
     QCOMPARE(QFile::exists(rig.settings_path()), warnings.isEmpty());
     if (warnings.isEmpty())
