@@ -121,7 +121,8 @@ private:
     void open_registration();
     bool patience_kept();
     void send_registration_line(const QString& line, Stage next);
-    void send_login();
+    bool send_login();
+    bool password_may_go();
     void open_main_window();
     void queue_step();
     void show_queue();
@@ -161,6 +162,8 @@ private:
     bool m_tls = false;
     Login m_login;
     QSet<QString> m_caps;
+    // host:port of the servers the user let have the account password unencrypted, this run.
+    QSet<QString> m_clear_password_ok;
     // The user is being asked about a certificate; the connect timeout waits.
     bool m_asking = false;
 

@@ -75,14 +75,18 @@ LineContext Connection::line_context() const
             m_login.logs_in()};
 }
 
-// The account is the nickname the user asked for unless another was given.
-void Connection::send_login()
+// The account is the nickname the user asked for unless another was given. False when the
+// user kept the password back.
+bool Connection::send_login()
 {
+    if (!password_may_go())
+        return false;
     const QString account = m_login.account.isEmpty() ? m_window.nick() : m_login.account;
     for (const QString& line : sasl_plain::lines(account, m_login.account_password)) {
         if (send_and_wait(line) != SendEnd::Complete)
-            return;
+            break;
     }
+    return true;
 }
 
 // In the handler's order; an early send and a warning box run events meanwhile. False when
@@ -122,7 +126,7 @@ bool Connection::carry_out(const LineActions& actions)
         [this](const NotSent& a) { note_not_sent(a.status); },
         [&dropped, &mended](const DropArrival&) { dropped = !mended; },
         [this](const CapsAcknowledged& a) { m_caps = a.caps; },
-        [this](const SendSaslPlain&) { send_login(); },
+        [this, &dropped](const SendSaslPlain&) { dropped = !send_login(); },
     };
     for (const LineAction& action : actions) {
         std::visit(visitor, action);

@@ -1,6 +1,7 @@
 #include "cap_negotiation.h"
 #include "connection_rig.h"
 #include "main_window_link.h"
+#include "recording_question.h"
 
 #include <QTest>
 
@@ -20,10 +21,12 @@ QStringList lines(std::initializer_list<const char*> texts)
     return result;
 }
 
-// The connect button with a login, the socket connected, CAP LS, NICK and USER sent.
-void open(ConnectionRig& rig, const Login& login)
+// The connect button with a login, the socket connected, CAP LS, NICK and USER sent. The
+// server is this machine unless said otherwise.
+void open(ConnectionRig& rig, const Login& login, const QString& host = "127.0.0.1",
+          bool tls = false)
 {
-    rig.connection.start_connect(QStringLiteral("irc.test"), QStringLiteral("6667"), false, login);
+    rig.connection.start_connect(host, QStringLiteral("6667"), tls, login);
     rig.socket.accept();
     rig.connection.tick();
     rig.connection.tick();
@@ -52,6 +55,8 @@ private slots:
     void login_refused_stops_with_nothing_more_sent_data();
     void login_refused_stops_with_nothing_more_sent();
     void a_new_connection_starts_without_capabilities();
+    void clear_password_needs_the_users_word_data();
+    void clear_password_needs_the_users_word();
 };
 
 void TestConnectionCaps::server_password_goes_first()
@@ -60,7 +65,7 @@ void TestConnectionCaps::server_password_goes_first()
     open(rig, {QStringLiteral("bouncer secret")});
     QCOMPARE(rig.socket.sent(),
              lines({"PASS :bouncer secret", "CAP LS 302", "NICK me", "USER me 0 * :tekuri"}));
-    rig.connection.start_connect("irc.test", "6667", false, {QStringLiteral("s3cret")});
+    rig.connection.start_connect("127.0.0.1", "6667", false, {QStringLiteral("s3cret")});
     rig.socket.clear_sent();
     rig.socket.accept();
     rig.connection.tick();
@@ -195,6 +200,54 @@ void TestConnectionCaps::a_new_connection_starts_without_capabilities()
     QCOMPARE(rig.connection.caps(), QSet<QString>{"server-time"});
     rig.connection.start_connect("irc.test", "6667");
     QVERIFY(rig.connection.caps().isEmpty());
+}
+
+void TestConnectionCaps::clear_password_needs_the_users_word_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("127.0.0.1") << "127.0.0.1" << false << false;
+    QTest::newRow("another loopback address") << "127.4.5.6" << false << false;
+    QTest::newRow("::1") << "::1" << false << false;
+    QTest::newRow("localhost") << "localhost" << false << false;
+    QTest::newRow("TLS") << "irc.test" << true << false;
+    QTest::newRow("another machine") << "irc.test" << false << true;
+    QTest::newRow("a name starting like loopback") << "127.0.0.1.example" << false << true;
+    QTest::newRow("an address out of range") << "127.0.0.256" << false << true;
+}
+
+// Unencrypted to another machine, the account password waits for the user's word, asked once
+// per server; a refusal sends nothing more.
+void TestConnectionCaps::clear_password_needs_the_users_word()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, tls);
+    QFETCH(bool, asked);
+    for (const bool answer : {false, true}) {
+        ConnectionRig rig;
+        RecordingQuestion question;
+        question.password_answer = answer;
+        rig.connection.set_certificate_question(&question);
+        const int rounds = answer ? 2 : 1;
+        for (int round = 0; round < rounds; ++round) {
+            open(rig, {QString(), QString(), QStringLiteral("pw")}, host, tls);
+            rig.socket.clear_sent();
+            rig.feed(":srv CAP * LS :sasl\r\n:srv CAP * ACK :sasl\r\nAUTHENTICATE +\r\n");
+        }
+        QCOMPARE(question.password_questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(question.password_questions.first(),
+                     host + ":6667 への接続は暗号化されていません。\n"
+                            "アカウントのパスワードがそのままネットワークを流れます。\n\n"
+                            "それでもパスワードを送って接続しますか？");
+        const bool sent = !asked || answer;
+        QCOMPARE(rig.socket.sent().size(), sent ? 3 : 2);
+        QCOMPARE(rig.socket.is_open(), sent);
+        if (!sent)
+            QCOMPARE(rig.window.log.last(), "接続を取りやめました。");
+        QVERIFY(rig.window.messages.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnectionCaps)
