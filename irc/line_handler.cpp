@@ -165,7 +165,7 @@ bool to_own_channel(const IrcLine& line, const LineContext& context)
 } // namespace
 
 LineHandler::LineHandler(SharedMap<int>& member_list, const Clock& clock)
-    : m_roster(member_list), m_clock(clock), m_names(clock)
+    : m_roster(member_list), m_clock(clock), m_names(clock), m_caps(clock)
 {
 }
 
@@ -173,6 +173,19 @@ void LineHandler::reset()
 {
     m_roster.end_of_names();
     m_names.reset();
+    m_caps.reset();
+}
+
+void LineHandler::capabilities_asked()
+{
+    m_caps.asked();
+}
+
+LineActions LineHandler::check_patience(const LineContext& context)
+{
+    LineActions actions;
+    m_caps.check_patience(context, actions);
+    return actions;
 }
 
 LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
@@ -182,7 +195,7 @@ LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
     if (stage < Stage::JoinSent)
         actions.append(logged(line));
     if (in_stages(stage, Stage::Connecting, Stage::WaitingForMotdEnd) &&
-        !registration_line(line, actions))
+        (m_caps.handle(line, context, actions) || !registration_line(line, actions)))
         return actions;
     if (turns_away(line, context)) {
         actions.append(line.command == u"ERROR" ? server_error(line) : refusal(line));
@@ -228,7 +241,10 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
     } else if (line.command == u"PART" || line.command == u"QUIT") {
         announce(shown(WENT_OUT).arg(line.nick), context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
-        actions.append(Deliver{line.nick, line.trailing});
+        // With echo-message the server sends our own lines back: they were filed as sent.
+        if (!(context.caps.contains(QStringLiteral("echo-message")) &&
+              is_own_nick(line.nick, context)))
+            actions.append(Deliver{line.nick, line.trailing});
     } else if (line.command == u"NICK") {
         if (const QString new_nick = nick_changed_to(line);
             !line.nick.isEmpty() && !new_nick.isEmpty())

@@ -1,7 +1,9 @@
 #include "password_keeper.h"
 
-const QString PasswordKeeper::THIS_RUN_ONLY =
-    QStringLiteral("キーリングが使えないため、パスワードはこの実行の間だけ保持します。");
+#include <QCoreApplication>
+
+const char* const PasswordKeeper::THIS_RUN_ONLY = QT_TRANSLATE_NOOP(
+    "PasswordKeeper", "キーリングが使えないため、パスワードはこの実行の間だけ保持します。");
 
 std::optional<VaultKey> PasswordPlace::key(PasswordBox box) const
 {
@@ -94,7 +96,7 @@ void PasswordKeeper::fall_back()
             m_memory.write(known.key, known.password, [](const VaultAnswer&) {});
     }
     if (m_view)
-        m_view->show_password_note(THIS_RUN_ONLY);
+        m_view->show_password_note(QCoreApplication::translate("PasswordKeeper", THIS_RUN_ONLY));
 }
 
 PasswordVault::Done PasswordKeeper::while_here(PasswordVault::Done done) const

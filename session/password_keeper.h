@@ -45,7 +45,7 @@ struct PasswordPlace
 class PasswordKeeper
 {
 public:
-    static const QString THIS_RUN_ONLY;
+    static const char* const THIS_RUN_ONLY;
 
     explicit PasswordKeeper(PasswordVault& keyring);
 

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja_JP">
 <context>
+    <name>CapNegotiation</name>
+    <message>
+        <source>このサーバはアカウントのログイン (SASL) に対応していません。
+アカウントのパスワードを空にして接続してください。</source>
+        <translation>This server does not support account login (SASL).
+Leave the account password empty and connect again.</translation>
+    </message>
+    <message>
+        <source>アカウントにログインできませんでした。
+アカウントとパスワードを見直してください。</source>
+        <translation>Could not log in to the account.
+Check the account and the password.</translation>
+    </message>
+</context>
+<context>
     <name>CertificateReport</name>
     <message>
         <source>自己署名の証明書で、信頼できる認証局の署名がありません。</source>
@@ -206,6 +221,16 @@ Please check the server name and the port.</translation>
     <message>
         <source>接続を取りやめました。</source>
         <translation>Connection cancelled.</translation>
+    </message>
+    <message>
+        <source>%1 への接続は暗号化されていません。
+アカウントのパスワードがそのままネットワークを流れます。
+
+それでもパスワードを送って接続しますか？</source>
+        <translation>The connection to %1 is not encrypted.
+The account password would cross the network as it is.
+
+Send the password and connect anyway?</translation>
     </message>
 </context>
 <context>
@@ -433,6 +458,13 @@ Please enter another nickname.</translation>
     </message>
 </context>
 <context>
+    <name>PasswordKeeper</name>
+    <message>
+        <source>キーリングが使えないため、パスワードはこの実行の間だけ保持します。</source>
+        <translation>No keyring is available: the passwords are kept only until the program ends.</translation>
+    </message>
+</context>
+<context>
     <name>Reception</name>
     <message>
         <source>受信データ処理に失敗しました</source>
@@ -498,6 +530,10 @@ Please enter another nickname.</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>パスワードを送って接続</source>
+        <translation>Send the password and connect</translation>
     </message>
 </context>
 <context>
@@ -581,6 +617,30 @@ Please enter another nickname.</translation>
     <message>
         <source>接続を取りやめました。</source>
         <translation>Connection cancelled.</translation>
+    </message>
+    <message>
+        <source>サーバパスワード</source>
+        <translation>Server password</translation>
+    </message>
+    <message>
+        <source>サーバやバウンサ (ZNC など) のパスワード。なければ空のまま</source>
+        <translation>The password of the server or bouncer (ZNC etc.); leave empty if none</translation>
+    </message>
+    <message>
+        <source>アカウント</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>空ならニックネームをアカウントにします</source>
+        <translation>Empty: the nickname is the account</translation>
+    </message>
+    <message>
+        <source>パスワード</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>アカウントのパスワード (SASL でログインします)。なければ空のまま</source>
+        <translation>The account password (logs in with SASL); leave empty if none</translation>
     </message>
 </context>
 </TS>

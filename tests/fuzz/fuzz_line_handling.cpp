@@ -9,7 +9,8 @@
 // registration and channel replies (a picks it), 2 a tick, 3 the clock moves on a seconds,
 // 4 the server closes, 5 a socket error, 6 the connection attempt succeeds (a even) or the
 // server shows a certificate (a odd; bit 1 of a: with a problem the system found), 7 the
-// connect button (when the inputs are enabled) or the disconnect command.
+// connect button (when the inputs are enabled; every other time with an account password, to
+// this machine) or the disconnect command.
 
 #include "fuzz_target.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-const std::array<QByteArray, 24> REPLIES{
+const std::array<QByteArray, 32> REPLIES{
     ":srv 001 me :Welcome",
     ":srv 376 me :End of MOTD command",
     ":srv 422 me :MOTD File is missing",
@@ -46,6 +47,14 @@ const std::array<QByteArray, 24> REPLIES{
     ":srv 409 me :No origin specified",
     ":srv 471 me #tekuri_free :Cannot join channel (+l)",
     "ERROR :Closing Link: me (Excess Flood)",
+    ":srv CAP * LS * :multi-prefix sasl=PLAIN",
+    ":srv CAP * LS :server-time echo-message",
+    ":srv CAP me ACK :server-time echo-message sasl",
+    ":srv CAP me NAK :server-time",
+    "AUTHENTICATE +",
+    ":srv 903 me :SASL authentication successful",
+    ":srv 904 me :SASL authentication failed",
+    ":srv 421 * CAP :Unknown command",
 };
 
 bool allowed_move(Stage before, Stage after)
@@ -153,7 +162,10 @@ private:
         m_rig.window.enable_change(false);
         m_timer_running = true;
         m_messages_at_connect = m_rig.window.messages.size();
-        m_rig.connection.start_connect(QStringLiteral("irc.test"), QStringLiteral("6667"));
+        const bool logs_in = ++m_connects % 2 == 0;
+        m_rig.connection.start_connect(
+            logs_in ? QStringLiteral("127.0.0.1") : QStringLiteral("irc.test"),
+            QStringLiteral("6667"), false, {QString(), QString(), logs_in ? "pw" : QString()});
         m_pending = true;
         m_live = false;
         return true;
@@ -181,6 +193,7 @@ private:
     bool m_pending = false;
     bool m_timer_running = false;
     qsizetype m_messages_at_connect = 0;
+    int m_connects = 0;
 };
 
 } // namespace
