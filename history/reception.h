@@ -33,8 +33,9 @@ public:
               qsizetype pending_total = memory_budget::PENDING_TOTAL);
 
     // Handles one channel message text from nick: a piece, "!DRAW", "!CLS" or anything else.
-    // True when it filed a picture.
-    bool recv(const QString& nick, const QString& str);
+    // True when it filed a picture. A picture is filed, captioned and saved under sent_at, the
+    // time of its "!DRAW", or under the clock's time when that is invalid.
+    bool recv(const QString& nick, const QString& str, const QDateTime& sent_at = {});
     // The sender old_nick is now new_nick: a picture under way goes on under the new name.
     void rename(const QString& old_nick, const QString& new_nick);
     // The connection dropped: the pictures under way can never end and go, marks and all.
@@ -60,8 +61,8 @@ private:
     void drop_oldest();
     void drop_picture(const QString& nick);
     void forget(const QString& nick);
-    bool file_picture(const QString& nick);
-    bool save_picture(int number, const QString& nick);
+    bool file_picture(const QString& nick, const QDateTime& at);
+    bool save_picture(int number, const QString& nick, const QDateTime& at);
 
     ModMain& m_state;
     HistoryViews& m_views;

@@ -81,7 +81,7 @@ bool Connection::carry_out(const LineActions& actions)
         [this](const Log& a) { m_window.append_log(a.text); },
         [this](const Deliver& a) {
             if (m_main)
-                m_main->recv(a.nick, a.text);
+                m_main->recv(a.nick, a.text, a.sent_at);
         },
         [this](const RenameSender& a) {
             if (m_main)

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "memory_budget.h"
+#include "server_time.h"
 
 #include <algorithm>
 
@@ -218,7 +219,7 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
     } else if (line.command == u"PART" || line.command == u"QUIT") {
         announce(line.nick + WENT_OUT, context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
-        actions.append(Deliver{line.nick, line.trailing});
+        actions.append(Deliver{line.nick, line.trailing, server_time(line.tags)});
     } else if (line.command == u"NICK") {
         if (const QString new_nick = nick_changed_to(line);
             !line.nick.isEmpty() && !new_nick.isEmpty())

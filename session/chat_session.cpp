@@ -139,9 +139,15 @@ int ChatSession::queued_lines() const
 
 void ChatSession::recv(const QString& nick, const QString& str)
 {
-    if (!m_reception.recv(nick, str))
+    recv(nick, str, QDateTime());
+}
+
+void ChatSession::recv(const QString& nick, const QString& str, const QDateTime& sent_at)
+{
+    const QDateTime at = sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now();
+    if (!m_reception.recv(nick, str, at))
         return;
-    m_keeping.filed(m_views.newest());
+    m_keeping.filed(m_views.newest(), at);
     if (nick != own_nick())
         m_channel_view->picture_arrived();
 }

@@ -82,8 +82,12 @@ public:
     IniFile& settings() { return m_settings; }
     const IniFile& settings() const { return m_settings; }
 
-    // Hands one channel message text to the history; the own drawing's echo comes here too.
+    // Hands one channel message text to the history, as arrived now; the own drawing's echo
+    // comes here too.
     void recv(const QString& nick, const QString& str) override;
+    // Hands one channel message text from the server to the history: a picture is filed under
+    // the server's time sent_at where it gave one, under the arrival time otherwise.
+    void recv(const QString& nick, const QString& str, const QDateTime& sent_at) override;
     // A sender's new nickname: its picture under way goes on under it.
     void rename_sender(const QString& old_nick, const QString& new_nick) override;
     // The own nickname and the channel of the current connection.

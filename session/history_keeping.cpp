@@ -47,11 +47,11 @@ bool HistoryKeeping::load_page(int first, int last)
     return page.size() == last - first + 1;
 }
 
-void HistoryKeeping::filed(int number)
+void HistoryKeeping::filed(int number, const QDateTime& at)
 {
     if (m_channel.isEmpty() || !m_store.is_open())
         return;
-    const history::StoredPicture picture{number, m_state.pic_time.value(number), m_clock.now(),
+    const history::StoredPicture picture{number, m_state.pic_time.value(number), at,
                                          m_state.pic_sender.value(number),
                                          m_state.pic_store.value(number)};
     m_unwritten += qsizetype(sizeof(QChar)) * (picture.picture.size() + picture.sender.size());

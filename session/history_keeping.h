@@ -23,8 +23,8 @@ public:
 
     // In channel from now: its stored pictures fill the views, as many as memory keeps.
     void join(const QString& channel);
-    // Picture number was just filed in memory.
-    void filed(int number);
+    // Picture number was just filed in memory, under the time at.
+    void filed(int number, const QDateTime& at);
     // Writes what was filed since the last flush: once per event-loop turn or so.
     void flush();
     // Forgets the history, the joined channel's stored pictures included.

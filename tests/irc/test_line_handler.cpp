@@ -11,7 +11,11 @@ struct Describe
 {
     QString operator()(const SendNow& a) const { return "SendNow " + a.line; }
     QString operator()(const Log& a) const { return "Log " + a.text; }
-    QString operator()(const Deliver& a) const { return "Deliver " + a.nick + u' ' + a.text; }
+    QString operator()(const Deliver& a) const
+    {
+        return "Deliver " + a.nick + u' ' + a.text +
+               (a.sent_at.isValid() ? " at " + a.sent_at.toString(Qt::ISODateWithMs) : "");
+    }
     QString operator()(const RenameSender& a) const
     {
         return "RenameSender " + a.old_nick + " -> " + a.new_nick;
@@ -166,6 +170,30 @@ void channel_message_rows()
         {});
 }
 
+// The server's time tag goes with the message; anything but a UTC time counts as none.
+void server_time_rows()
+{
+    const QDateTime noon(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC);
+    row("time tag with milliseconds", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW", noon}});
+    row("time tag among others, without milliseconds", Stage::InChannel,
+        "@msgid=x1;time=2027-01-01T12:00:00Z;+draft/y=z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW", noon}});
+    row("time tag on a message to another channel", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_x :!DRAW", {});
+    row("time tag without its zone", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000 :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+    row("time tag of no date", Stage::InChannel,
+        "@time=2027-13-45T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+    row("time tag of words", Stage::InChannel,
+        "@time=yesterday\sZ :bob!b@h PRIVMSG #tekuri_free :!DRAW", {Deliver{"bob", "!DRAW"}});
+    row("empty time tag", Stage::InChannel, "@time= :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+}
+
 void channel_rows()
 {
     row("someone joins", Stage::InChannel, ":bob!b@h JOIN :#tekuri_free",
@@ -263,6 +291,7 @@ void TestLineHandler::actions_data()
     registration_rows();
     join_sent_rows();
     channel_message_rows();
+    server_time_rows();
     channel_rows();
     nick_change_rows();
     refusal_rows();
