@@ -26,6 +26,12 @@ const QString TLS_FAILURE = QStringLiteral("SSL/TLS接続に失敗しました: 
 // A server that never completes the connection, or never ends our registration, is given up.
 constexpr qint64 CONNECT_TIMEOUT_MS = 30000;
 
+// A parameter with blanks, or starting with ":", goes as the trailing one.
+QString last_parameter(const QString& text)
+{
+    return text.contains(u' ') || text.startsWith(u':') ? u':' + text : text;
+}
+
 // One line of the server messages, however many lines the text has.
 QString one_line(const QString& text)
 {
@@ -55,9 +61,11 @@ void Connection::set_main_window(MainWindowLink* main_window)
     m_main = main_window;
 }
 
-void Connection::start_connect(const QString& host, const QString& port_text, bool tls)
+void Connection::start_connect(const QString& host, const QString& port_text, bool tls,
+                               const Login& login)
 {
     m_rejoin = false;
+    m_login = login;
     begin_connect(host, port_text, tls);
 }
 
@@ -73,6 +81,7 @@ void Connection::begin_connect(const QString& host, const QString& port_text, bo
     m_handler.reset();
     m_own_prefix.clear();
     m_stand_in.clear();
+    m_caps.clear();
     m_idle.heard(m_clock.elapsed_ms());
     m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);
@@ -127,11 +136,11 @@ void Connection::tick()
         return;
     }
     // A tick during an awaited send would send a second line before the first is through.
-    if (!m_flagconnect || m_sends_awaited > 0)
+    if (!m_flagconnect || m_sends_awaited > 0 || !patience_kept())
         return;
     switch (m_stat) {
     case Stage::Connecting:
-        send_registration_line("NICK " + nick() + CRLF, Stage::NickSent);
+        open_registration();
         break;
     case Stage::NickSent:
         send_registration_line("USER " + nick() + " 0 * :tekuri" + CRLF, Stage::WaitingForMotdEnd);
@@ -221,6 +230,29 @@ QString Connection::refusal(const QString& description) const
 void Connection::Winsock1_SendComplete()
 {
     m_send_done = true;
+}
+
+// The server password goes first; servers that know CAP hold the registration until CAP END,
+// the others ignore or refuse CAP and register on NICK and USER as always.
+void Connection::open_registration()
+{
+    if (!m_login.server_password.isEmpty() &&
+        send_and_wait("PASS " + last_parameter(m_login.server_password) + CRLF) !=
+            SendEnd::Complete)
+        return;
+    if (send_and_wait(QStringLiteral("CAP LS 302") + CRLF) != SendEnd::Complete)
+        return;
+    m_handler.capabilities_asked();
+    send_registration_line("NICK " + nick() + CRLF, Stage::NickSent);
+}
+
+// False when a capability answer that never came ended the connection.
+bool Connection::patience_kept()
+{
+    if (m_stat < Stage::Connecting || m_stat > Stage::WaitingForMotdEnd)
+        return true;
+    carry_out(m_handler.check_patience(line_context()));
+    return m_flagconnect;
 }
 
 void Connection::send_registration_line(const QString& line, Stage next)

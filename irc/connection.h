@@ -4,6 +4,7 @@
 #include "idle_watch.h"
 #include "line_handler.h"
 #include "line_splitter.h"
+#include "login.h"
 #include "shared_map.h"
 #include "stage.h"
 
@@ -41,8 +42,10 @@ public:
 
     // The connect button's part: stage 1, flagconnect cleared, connecting, wait_time 0. An
     // unusable host or port fails like a refused connection once the click has finished.
-    // With tls the connection is encrypted, and used once its certificate is trusted.
-    void start_connect(const QString& host, const QString& port_text, bool tls = false);
+    // With tls the connection is encrypted, and used once its certificate is trusted. The
+    // login's passwords are used for this and every later attempt to reconnect.
+    void start_connect(const QString& host, const QString& port_text, bool tls = false,
+                       const Login& login = {});
     // After a drop: connects to the same server again and rejoins the channel, the main window
     // open meanwhile. A nickname still held by the server is stood in for by one with "_".
     void reconnect();
@@ -57,6 +60,8 @@ public:
     Stage stat() const { return m_stat; }
     // The nickname in use: the window's, unless the server holds it and a stand-in is used.
     QString nick() const;
+    // The IRCv3 capabilities the server acknowledged for this connection.
+    const QSet<QString>& caps() const { return m_caps; }
     // Whether the TCP connection is up.
     bool flagconnect() const { return m_flagconnect; }
     // Whole seconds between two queued lines; 0 until the main window opens.
@@ -113,7 +118,11 @@ private:
     void read_lines();
     LineContext line_context() const;
     bool carry_out(const LineActions& actions);
+    void open_registration();
+    bool patience_kept();
     void send_registration_line(const QString& line, Stage next);
+    bool send_login();
+    bool password_may_go();
     void open_main_window();
     void queue_step();
     void show_queue();
@@ -151,6 +160,10 @@ private:
     QString m_host;
     int m_port = 0;
     bool m_tls = false;
+    Login m_login;
+    QSet<QString> m_caps;
+    // host:port of the servers the user let have the account password unencrypted, this run.
+    QSet<QString> m_clear_password_ok;
     // The user is being asked about a certificate; the connect timeout waits.
     bool m_asking = false;
 

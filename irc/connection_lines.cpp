@@ -6,6 +6,7 @@
 #include "event_pump.h"
 #include "line_socket.h"
 #include "main_window_link.h"
+#include "sasl_plain.h"
 
 #include <variant>
 
@@ -65,8 +66,27 @@ void Connection::read_lines()
 // Read anew for every line: the one before may have moved the stage.
 LineContext Connection::line_context() const
 {
-    return {m_stat, !m_own_prefix.isEmpty(), nick(), m_window.channel_name(),
-            m_stand_in.isEmpty() ? QString() : m_window.nick()};
+    return {m_stat,
+            !m_own_prefix.isEmpty(),
+            nick(),
+            m_window.channel_name(),
+            m_stand_in.isEmpty() ? QString() : m_window.nick(),
+            m_caps,
+            m_login.logs_in()};
+}
+
+// The account is the nickname the user asked for unless another was given. False when the
+// user kept the password back.
+bool Connection::send_login()
+{
+    if (!password_may_go())
+        return false;
+    const QString account = m_login.account.isEmpty() ? m_window.nick() : m_login.account;
+    for (const QString& line : sasl_plain::lines(account, m_login.account_password)) {
+        if (send_and_wait(line) != SendEnd::Complete)
+            break;
+    }
+    return true;
 }
 
 // In the handler's order; an early send and a warning box run events meanwhile. False when
@@ -105,6 +125,8 @@ bool Connection::carry_out(const LineActions& actions)
         [this](const OwnNickChanged& a) { own_nick_changed(a.nick); },
         [this](const NotSent& a) { note_not_sent(a.status); },
         [&dropped, &mended](const DropArrival&) { dropped = !mended; },
+        [this](const CapsAcknowledged& a) { m_caps = a.caps; },
+        [this, &dropped](const SendSaslPlain&) { dropped = !send_login(); },
     };
     for (const LineAction& action : actions) {
         std::visit(visitor, action);

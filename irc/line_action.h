@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <variant>
@@ -104,6 +105,19 @@ struct DropArrival
     bool operator==(const DropArrival&) const = default;
 };
 
+// The capabilities the server acknowledged for this connection, all of them so far.
+struct CapsAcknowledged
+{
+    QSet<QString> caps;
+    bool operator==(const CapsAcknowledged&) const = default;
+};
+
+// The server waits for our SASL PLAIN credentials, which the connection alone holds.
+struct SendSaslPlain
+{
+    bool operator==(const SendSaslPlain&) const = default;
+};
+
 } // namespace line_action
 
 using LineAction =
@@ -111,5 +125,6 @@ using LineAction =
                  line_action::RenameSender, line_action::ShowStatus, line_action::ShowMemberCount,
                  line_action::ShowRoster, line_action::Registered, line_action::LearnOwnPrefix,
                  line_action::LoseConnection, line_action::OwnNickChanged, line_action::NotSent,
-                 line_action::DropArrival>;
+                 line_action::DropArrival, line_action::CapsAcknowledged,
+                 line_action::SendSaslPlain>;
 using LineActions = QList<LineAction>;

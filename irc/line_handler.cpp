@@ -156,7 +156,7 @@ bool to_own_channel(const IrcLine& line, const LineContext& context)
 } // namespace
 
 LineHandler::LineHandler(SharedMap<int>& member_list, const Clock& clock)
-    : m_roster(member_list), m_clock(clock), m_names(clock)
+    : m_roster(member_list), m_clock(clock), m_names(clock), m_caps(clock)
 {
 }
 
@@ -164,6 +164,19 @@ void LineHandler::reset()
 {
     m_roster.end_of_names();
     m_names.reset();
+    m_caps.reset();
+}
+
+void LineHandler::capabilities_asked()
+{
+    m_caps.asked();
+}
+
+LineActions LineHandler::check_patience(const LineContext& context)
+{
+    LineActions actions;
+    m_caps.check_patience(context, actions);
+    return actions;
 }
 
 LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
@@ -173,7 +186,7 @@ LineActions LineHandler::handle(const IrcLine& line, const LineContext& context)
     if (stage < Stage::JoinSent)
         actions.append(logged(line));
     if (in_stages(stage, Stage::Connecting, Stage::WaitingForMotdEnd) &&
-        !registration_line(line, actions))
+        (m_caps.handle(line, context, actions) || !registration_line(line, actions)))
         return actions;
     if (turns_away(line, context)) {
         actions.append(line.command == u"ERROR" ? server_error(line) : refusal(line));

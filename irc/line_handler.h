@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cap_negotiation.h"
 #include "irc_line.h"
 #include "line_action.h"
 #include "names_requests.h"
@@ -25,6 +26,8 @@ struct LineContext
     QString wanted_nick = {};
     // The IRCv3 capabilities the server acknowledged for this connection.
     QSet<QString> caps = {};
+    // An account password was given: the registration logs in with SASL or stops.
+    bool logs_in = false;
 };
 
 // Decides what one server line asks for according to the registration stage. It keeps the
@@ -37,8 +40,12 @@ public:
     // What the line asks for, in order.
     LineActions handle(const IrcLine& line, const LineContext& context);
     // Before the next attempt to connect: no names answer is awaited, the next names list
-    // starts a new roster.
+    // starts a new roster, no capability is negotiated yet.
     void reset();
+    // CAP LS 302 went out.
+    void capabilities_asked();
+    // The registration tick: what a capability answer that never came asks for.
+    LineActions check_patience(const LineContext& context);
 
 private:
     void joined_line(const IrcLine& line, const LineContext& context, LineActions& actions);
@@ -52,4 +59,5 @@ private:
     Roster m_roster;
     const Clock& m_clock;
     NamesRequests m_names;
+    CapNegotiation m_caps;
 };

@@ -25,6 +25,7 @@ public:
     void stop_timer() override {}
     void ask_for_nick() override {}
     bool trust_certificate(const QString&) override { return false; }
+    bool send_password_in_clear(const QString&) override { return false; }
 };
 
 class NoChannelView : public ChannelView
@@ -77,7 +78,7 @@ void ChatSession::set_channel_view(ChannelView& view)
 void ChatSession::connect(const ConnectRequest& request)
 {
     m_request = request;
-    m_connection.start_connect(request.host, request.port, request.tls);
+    m_connection.start_connect(request.host, request.port, request.tls, request.login);
 }
 
 void ChatSession::tick()

@@ -33,6 +33,8 @@ struct ConnectRequest
     int interval = 6;
     // A drop in the channel is mended by connecting again, the drawing window open meanwhile.
     bool reconnect = true;
+    // The server password and the account to log in to; never written to the settings.
+    Login login = {};
 };
 
 // The program without its windows: the connection, the history and its views' images, the

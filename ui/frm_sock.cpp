@@ -24,7 +24,8 @@
 namespace {
 
 constexpr int CLIENT_WIDTH_TWIPS = 6330;
-constexpr int CLIENT_HEIGHT_TWIPS = 3855;
+// The login row below the rest, which kept its places when the row came.
+constexpr int CLIENT_HEIGHT_TWIPS = 4875;
 constexpr int INPUT_MAX_LENGTH = 15;
 constexpr int TIMER_MS = 500;
 constexpr int INTERVALS = 10;
@@ -82,6 +83,14 @@ QLineEdit* line_edit(QWidget* parent, const QString& tool_tip, int max_length)
     return edit;
 }
 
+// Shows dots; its text is held for this run only.
+QLineEdit* password_edit(QWidget* parent, const QString& tool_tip)
+{
+    QLineEdit* edit = line_edit(parent, tool_tip, 0);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
 // The first of the boxes still empty, or the first box when all are filled.
 QLineEdit* first_to_fill(std::initializer_list<QLineEdit*> boxes)
 {
@@ -134,6 +143,14 @@ void frmSock::build_controls()
     connect(chkTLS, &QCheckBox::clicked, this, [this](bool tls) {
         txtPort->setText(connect_input::port_for_tls(txtPort->text(), tls));
     });
+    lblServerPassword = new QLabel(QStringLiteral("サーバパスワード"), this);
+    txtServerPassword = password_edit(
+        this, QStringLiteral("サーバやバウンサ (ZNC など) のパスワード。なければ空のまま"));
+    lblAccount = new QLabel(QStringLiteral("アカウント"), this);
+    txtAccount = line_edit(this, QStringLiteral("空ならニックネームをアカウントにします"), 0);
+    lblAccountPassword = new QLabel(QStringLiteral("パスワード"), this);
+    txtAccountPassword = password_edit(
+        this, QStringLiteral("アカウントのパスワード (SASL でログインします)。なければ空のまま"));
     chkReconnect = new QCheckBox(QStringLiteral("自動再接続"), this);
     chkReconnect->setToolTip(
         QStringLiteral("接続が切れたら、描画画面を開いたまま自動でつなぎ直します"));
@@ -172,6 +189,12 @@ void frmSock::place_controls()
     place(chkSave, 120, 3480, 2235, 255);
     place(chkReconnect, 2520, 3480, 1695, 255);
     place(Command1, 4680, 3420, 1575, 375);
+    place(lblServerPassword, 240, 4020, 1455, 195);
+    place(txtServerPassword, 1800, 3960, 1815, 270);
+    place(lblAccount, 240, 4440, 1095, 195);
+    place(txtAccount, 1320, 4380, 1275, 270);
+    place(lblAccountPassword, 2880, 4440, 915, 195);
+    place(txtAccountPassword, 3780, 4380, 2175, 270);
     setFixedSize(CLIENT_WIDTH_TWIPS / TWIPS_PER_PIXEL, CLIENT_HEIGHT_TWIPS / TWIPS_PER_PIXEL);
     if (const QScreen* shown_on = screen())
         move(shown_on->availableGeometry().center() - rect().center());
@@ -185,7 +208,8 @@ QList<Caption> frmSock::fixed_captions() const
     QList<Caption> captions{{txtChHead, {txtChHead->text()}},       {cmbBetween, intervals},
                             {chkSave, {chkSave->text()}},           {chkTLS, {chkTLS->text()}},
                             {chkReconnect, {chkReconnect->text()}}, {Command1, {Command1->text()}}};
-    for (QLabel* label : {Label1, Label3, Label2, Label5, Label6, Label7, Label4})
+    for (QLabel* label : {Label1, Label3, Label2, Label5, Label6, Label7, Label4, lblServerPassword,
+                          lblAccount, lblAccountPassword})
         captions.append({label, {label->text()}});
     return captions;
 }
@@ -233,9 +257,14 @@ void frmSock::Timer1_Timer()
 
 ConnectRequest frmSock::request() const
 {
-    return {txtServer->text(),        txtPort->text(),    chkTLS->isChecked(),
-            txtNick->text(),          txtChannel->text(), cmbBetween->currentText().toInt(),
-            chkReconnect->isChecked()};
+    return {txtServer->text(),
+            txtPort->text(),
+            chkTLS->isChecked(),
+            txtNick->text(),
+            txtChannel->text(),
+            cmbBetween->currentText().toInt(),
+            chkReconnect->isChecked(),
+            {txtServerPassword->text(), txtAccount->text().trimmed(), txtAccountPassword->text()}};
 }
 
 void frmSock::write_settings()
@@ -276,6 +305,9 @@ void frmSock::enable_change(bool ena)
     cmbBetween->setEnabled(ena);
     chkTLS->setEnabled(ena);
     chkReconnect->setEnabled(ena);
+    txtServerPassword->setEnabled(ena);
+    txtAccount->setEnabled(ena);
+    txtAccountPassword->setEnabled(ena);
 }
 
 void frmSock::set_window_visible(bool visible)
@@ -304,6 +336,11 @@ void frmSock::ask_for_nick()
 bool frmSock::trust_certificate(const QString& question)
 {
     return ask_trust(this, windowTitle(), question);
+}
+
+bool frmSock::send_password_in_clear(const QString& question)
+{
+    return ask_clear_password(this, windowTitle(), question);
 }
 
 void frmSock::closeEvent(QCloseEvent* event)

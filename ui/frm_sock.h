@@ -40,6 +40,8 @@ public:
     void ask_for_nick() override;
     // Asks the user in a box of this window whether to trust a server's certificate.
     bool trust_certificate(const QString& question) override;
+    // Asks the user in a box of this window whether to send the account password unencrypted.
+    bool send_password_in_clear(const QString& question) override;
 
     QLabel* Label1;
     QLineEdit* txtServer;
@@ -55,6 +57,12 @@ public:
     QLabel* Label7;
     QCheckBox* chkTLS;
     QCheckBox* chkReconnect;
+    QLabel* lblServerPassword;
+    QLineEdit* txtServerPassword;
+    QLabel* lblAccount;
+    QLineEdit* txtAccount;
+    QLabel* lblAccountPassword;
+    QLineEdit* txtAccountPassword;
     QLabel* Label4;
     QPlainTextEdit* Text1;
     QCheckBox* chkSave;

@@ -242,7 +242,8 @@ void TestConnectionTrust::trusted_connection_registers_as_plain()
     trust.rig.connection.tick();
     trust.rig.connection.tick();
     QCOMPARE(trust.rig.socket.sent(),
-             (QStringList{"NICK me\r\n", "USER me 0 * :tekuri\r\n", "JOIN #tekuri_free\r\n"}));
+             (QStringList{"CAP LS 302\r\n", "NICK me\r\n", "USER me 0 * :tekuri\r\n",
+                          "JOIN #tekuri_free\r\n"}));
     QCOMPARE(trust.rig.connection.stat(), Stage::InChannel);
 }
 
@@ -257,7 +258,7 @@ void TestConnectionTrust::answering_takes_no_time_from_the_server()
     trust.rig.connection.tick();
 
     QVERIFY(trust.rig.window.messages.isEmpty());
-    QCOMPARE(trust.rig.socket.sent(), QStringList{"NICK me\r\n"});
+    QCOMPARE(trust.rig.socket.sent(), (QStringList{"CAP LS 302\r\n", "NICK me\r\n"}));
 }
 
 void TestConnectionTrust::server_giving_up_while_asked_is_told_once()

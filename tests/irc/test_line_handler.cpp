@@ -33,6 +33,13 @@ struct Describe
     QString operator()(const OwnNickChanged& a) const { return "OwnNickChanged " + a.nick; }
     QString operator()(const NotSent& a) const { return "NotSent " + a.status; }
     QString operator()(const DropArrival&) const { return "DropArrival"; }
+    QString operator()(const CapsAcknowledged& a) const
+    {
+        QStringList caps(a.caps.begin(), a.caps.end());
+        caps.sort();
+        return "CapsAcknowledged " + caps.join(u' ');
+    }
+    QString operator()(const SendSaslPlain&) const { return "SendSaslPlain"; }
 };
 
 // Found by QCOMPARE for a failing list of actions.
@@ -58,6 +65,12 @@ const QString NICK_IN_USE = QStringLiteral(
 const QString NICK_UNUSABLE = QStringLiteral(
     "そのニックネームはこのサーバでは使えません。\n別のニックネームを入力してください。\n\n");
 const QString NOT_SENT = QStringLiteral("09:30 送信できませんでした: ");
+const QString NO_SASL =
+    QStringLiteral("このサーバはアカウントのログイン (SASL) に対応していません。\n"
+                   "アカウントのパスワードを空にして接続してください。");
+const QString LOGIN_FAILED = QStringLiteral(
+    "アカウントにログインできませんでした。\nアカウントとパスワードを見直してください。\n\n");
+const LineAction CAP_END = SendNow{"CAP END\r\n"};
 
 // The server closing on us, which connecting again may mend.
 LineAction dropped(const QString& reason)
@@ -121,6 +134,12 @@ void registration_rows()
         {Log{"srv 422 me  MOTD File is missing"}, Registered{}});
     row("stage 3: the welcome is only logged", Stage::WaitingForMotdEnd, ":srv 001 me :Welcome",
         {Log{"srv 001 me  Welcome"}});
+    row("stage 1: 421 for CAP is no refusal", Stage::Connecting, ":srv 421 * CAP :Unknown command",
+        {Log{"srv 421 * CAP  Unknown command"}});
+    row("stage 3: 451 for CAP END is no refusal", Stage::WaitingForMotdEnd,
+        ":srv 451 * CAP :You have not registered", {Log{"srv 451 * CAP  You have not registered"}});
+    row("stage 3: a CAP line out of turn is only logged", Stage::WaitingForMotdEnd,
+        ":srv CAP * ACK :server-time", {Log{"srv CAP * ACK  server-time"}});
     row("stage 4: PING answered and logged", Stage::Registered, "PING :tok",
         {Log{" PING  tok"}, SendNow{"PONG tok\r\n"}});
     row("stage 4: 433 no longer refuses", Stage::Registered, ":srv 433 * me :In use",
@@ -280,6 +299,11 @@ private slots:
     void reset_forgets_the_awaited_names_and_the_roster();
     void stand_in_nick_data();
     void stand_in_nick();
+    void negotiation_data();
+    void negotiation();
+    void negotiation_waits_a_few_seconds_data();
+    void negotiation_waits_a_few_seconds();
+    void echoed_own_line_is_delivered();
 };
 
 void TestLineHandler::actions_data()
@@ -391,6 +415,142 @@ void TestLineHandler::stand_in_nick()
     const LineContext context{Stage::InChannel, true, QStringLiteral("me_"),
                               QStringLiteral("#tekuri_free"), QStringLiteral("me")};
     QCOMPARE(rig.handler.handle(cut_line(line), context), actions);
+}
+
+void TestLineHandler::negotiation_data()
+{
+    QTest::addColumn<bool>("logs_in");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<LineActions>("actions");
+    const auto add = [](const char* name, bool logs_in, const QStringList& lines,
+                        const LineActions& actions) {
+        QTest::newRow(name) << logs_in << lines << actions;
+    };
+    add("what is used and offered is asked for", false,
+        {":srv CAP * LS :away-notify server-time multi-prefix echo-message",
+         ":srv CAP me ACK :echo-message multi-prefix server-time"},
+        {SendNow{"CAP REQ :echo-message multi-prefix server-time\r\n"},
+         CapsAcknowledged{{"echo-message", "multi-prefix", "server-time"}}, CAP_END});
+    add("an offer on several lines is asked for after its last", false,
+        {":srv CAP * LS * :message-tags sasl=PLAIN,EXTERNAL", ":srv CAP * LS :server-time",
+         ":srv CAP * ACK :message-tags server-time"},
+        {SendNow{"CAP REQ :message-tags server-time\r\n"},
+         CapsAcknowledged{{"message-tags", "server-time"}}, CAP_END});
+    add("sasl is not asked for without a password", false, {":srv CAP * LS :sasl account-notify"},
+        {CAP_END});
+    add("a refused request ends with nothing", false,
+        {":srv CAP * LS :server-time", ":srv CAP * NAK :server-time"},
+        {SendNow{"CAP REQ :server-time\r\n"}, CAP_END});
+    add("a server without CAP registers as before", false,
+        {":srv 421 * CAP :Unknown command", ":srv 001 me :Welcome", ":srv 376 me :End"},
+        {Registered{}});
+    add("a server ignoring CAP registers as before", false,
+        {":srv 001 me :Welcome", ":srv 376 me :End", ":srv 421 me CAP :Unknown command"},
+        {Registered{}});
+    add("login: sasl asked for, PLAIN sent, success ends", true,
+        {":srv CAP * LS :sasl=EXTERNAL,PLAIN server-time", ":srv CAP me ACK :server-time sasl",
+         "AUTHENTICATE +", ":srv 900 me me!u@h me :You are now logged in as me",
+         ":srv 903 me :SASL authentication successful"},
+        {SendNow{"CAP REQ :server-time sasl\r\n"}, CapsAcknowledged{{"sasl", "server-time"}},
+         SendNow{"AUTHENTICATE PLAIN\r\n"}, SendSaslPlain{}, CAP_END});
+    add("login: sasl naming no mechanism is tried", true,
+        {":srv CAP * LS :sasl", ":srv CAP * ACK :sasl"},
+        {SendNow{"CAP REQ :sasl\r\n"}, CapsAcknowledged{{"sasl"}},
+         SendNow{"AUTHENTICATE PLAIN\r\n"}});
+    add("login: a wrong password stops", true,
+        {":srv CAP * LS :sasl", ":srv CAP * ACK :sasl", "AUTHENTICATE +",
+         ":srv 904 me :SASL authentication failed", ":srv 001 me :Welcome"},
+        {SendNow{"CAP REQ :sasl\r\n"}, CapsAcknowledged{{"sasl"}},
+         SendNow{"AUTHENTICATE PLAIN\r\n"}, SendSaslPlain{},
+         LoseConnection{LOGIN_FAILED + "me SASL authentication failed"}, DropArrival{}});
+    add("login: an aborted login stops", true,
+        {":srv CAP * LS :sasl", ":srv CAP * ACK :sasl", ":srv 906 me :SASL authentication aborted"},
+        {SendNow{"CAP REQ :sasl\r\n"}, CapsAcknowledged{{"sasl"}},
+         SendNow{"AUTHENTICATE PLAIN\r\n"},
+         LoseConnection{LOGIN_FAILED + "me SASL authentication aborted"}, DropArrival{}});
+    add("login: no sasl on offer stops", true, {":srv CAP * LS :server-time"},
+        {LoseConnection{NO_SASL}, DropArrival{}});
+    add("login: sasl without PLAIN stops", true,
+        {":srv CAP * LS * :sasl=EXTERNAL", ":srv CAP * LS :"},
+        {LoseConnection{NO_SASL}, DropArrival{}});
+    add("login: a refused request stops", true, {":srv CAP * LS :sasl", ":srv CAP * NAK :sasl"},
+        {SendNow{"CAP REQ :sasl\r\n"}, LoseConnection{NO_SASL + "\n\n* NAK sasl"}, DropArrival{}});
+    add("login: a server without CAP stops", true, {":srv 421 * CAP :Unknown command"},
+        {LoseConnection{NO_SASL + "\n\n* CAP Unknown command"}, DropArrival{}});
+    add("login: a welcome without negotiation stops", true, {":srv 001 me :Welcome"},
+        {LoseConnection{NO_SASL}, DropArrival{}});
+}
+
+// The lines of one registration after CAP LS 302, to one handler; what they ask for besides
+// logging them.
+void TestLineHandler::negotiation()
+{
+    QFETCH(bool, logs_in);
+    QFETCH(QStringList, lines);
+    QFETCH(LineActions, actions);
+    HandlerRig rig;
+    rig.handler.capabilities_asked();
+    LineActions asked;
+    for (const QString& line : lines) {
+        LineContext context{Stage::WaitingForMotdEnd, false, "me", "#tekuri_free"};
+        context.logs_in = logs_in;
+        for (const LineAction& action : rig.handler.handle(cut_line(line), context)) {
+            if (!std::holds_alternative<Log>(action))
+                asked.append(action);
+        }
+    }
+    QCOMPARE(asked, actions);
+}
+
+void TestLineHandler::negotiation_waits_a_few_seconds_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("logs_in");
+    QTest::addColumn<LineActions>("given_up");
+    QTest::newRow("no offer comes") << QStringList{} << false << LineActions{CAP_END};
+    QTest::newRow("the offer's last line never comes")
+        << QStringList{":srv CAP * LS * :server-time"} << false << LineActions{CAP_END};
+    QTest::newRow("the request is never answered")
+        << QStringList{":srv CAP * LS :server-time"} << false << LineActions{CAP_END};
+    QTest::newRow("login: no offer comes")
+        << QStringList{} << true << LineActions{LoseConnection{NO_SASL}, DropArrival{}};
+}
+
+// Each answer gives the next one the same few seconds; then the registration goes on
+// without, or stops where the login needed them.
+void TestLineHandler::negotiation_waits_a_few_seconds()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, logs_in);
+    QFETCH(LineActions, given_up);
+    HandlerRig rig;
+    LineContext context{Stage::WaitingForMotdEnd, false, "me", "#tekuri_free"};
+    context.logs_in = logs_in;
+    rig.handler.capabilities_asked();
+    for (const QString& line : lines) {
+        rig.clock.advance(CapNegotiation::PATIENCE_MS - 1);
+        rig.handler.handle(cut_line(line), context);
+    }
+    rig.clock.advance(CapNegotiation::PATIENCE_MS - 1);
+    QCOMPARE(rig.handler.check_patience(context), LineActions{});
+    rig.clock.advance(1);
+    QCOMPARE(rig.handler.check_patience(context), given_up);
+    rig.clock.advance(CapNegotiation::PATIENCE_MS);
+    QCOMPARE(rig.handler.check_patience(context), LineActions{});
+}
+
+// With echo-message the own lines come back from the server, and the session files them then.
+void TestLineHandler::echoed_own_line_is_delivered()
+{
+    HandlerRig rig;
+    LineContext context{Stage::InChannel, true, "me", "#tekuri_free"};
+    context.caps = {"echo-message"};
+    QCOMPARE(
+        rig.handler.handle(
+            cut_line("@time=2027-01-01T12:00:00.000Z :me!m@h PRIVMSG #tekuri_free :0a1b"), context),
+        (LineActions{Deliver{"me", "0a1b", QDateTime(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC)}}));
+    QCOMPARE(rig.handler.handle(cut_line(":bob!b@h PRIVMSG #tekuri_free :0a1b"), context),
+             (LineActions{Deliver{"bob", "0a1b"}}));
 }
 
 QTEST_GUILESS_MAIN(TestLineHandler)

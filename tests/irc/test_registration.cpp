@@ -55,17 +55,17 @@ void TestRegistration::registers_one_step_per_tick()
 
     rig.socket.accept();
     rig.connection.tick();
-    QCOMPARE(rig.socket.sent(), lines({"NICK me"}));
+    QCOMPARE(rig.socket.sent(), lines({"CAP LS 302", "NICK me"}));
     rig.connection.tick();
-    QCOMPARE(rig.socket.sent(), lines({"NICK me", "USER me 0 * :tekuri"}));
+    QCOMPARE(rig.socket.sent(), lines({"CAP LS 302", "NICK me", "USER me 0 * :tekuri"}));
     for (int i = 0; i < 4; ++i)
         rig.connection.tick();
-    QCOMPARE(rig.socket.sent().size(), 2);
+    QCOMPARE(rig.socket.sent().size(), 3);
     QCOMPARE(rig.connection.stat(), Stage::WaitingForMotdEnd);
 
     rig.feed(":srv 001 me :Welcome\r\n:srv 376 me :End of MOTD command\r\n");
     QCOMPARE(rig.connection.stat(), Stage::Registered);
-    QCOMPARE(rig.socket.sent().size(), 2);
+    QCOMPARE(rig.socket.sent().size(), 3);
     rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), "JOIN #tekuri_free\r\n");
     QCOMPARE(rig.connection.stat(), Stage::JoinSent);
@@ -169,14 +169,14 @@ void TestRegistration::ping_answered_before_welcome()
     rig.socket.accept();
     rig.connection.tick();
     rig.feed("PING :4711\r\n");
-    QCOMPARE(rig.socket.sent(), lines({"NICK me", "PONG 4711"}));
+    QCOMPARE(rig.socket.sent(), lines({"CAP LS 302", "NICK me", "PONG 4711"}));
     QCOMPARE(rig.window.log.last(), " PING  4711");
 
     rig.connection.tick();
     rig.feed(":srv 001 me :Welcome\r\n:srv 422 me :MOTD file is missing\r\n");
     rig.connection.tick();
-    QCOMPARE(rig.socket.sent(),
-             lines({"NICK me", "PONG 4711", "USER me 0 * :tekuri", "JOIN #tekuri_free"}));
+    QCOMPARE(rig.socket.sent(), lines({"CAP LS 302", "NICK me", "PONG 4711", "USER me 0 * :tekuri",
+                                       "JOIN #tekuri_free"}));
 }
 
 void TestRegistration::early_answer_keeps_its_stage()
@@ -198,7 +198,7 @@ void TestRegistration::tick_during_registration_send_does_nothing()
     rig.socket.accept();
     rig.pump.on_wait([&] { rig.connection.tick(); });
     rig.connection.tick();
-    QCOMPARE(rig.socket.sent(), lines({"NICK me"}));
+    QCOMPARE(rig.socket.sent(), lines({"CAP LS 302", "NICK me"}));
     QCOMPARE(rig.connection.stat(), Stage::NickSent);
 }
 

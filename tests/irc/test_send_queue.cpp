@@ -83,7 +83,7 @@ void TestSendQueue::queue_waits_for_the_channel()
     rig.feed(":srv 376 me :End\r\n");
     rig.connection.tick();
     rig.connection.tick();
-    QCOMPARE(rig.socket.sent().size(), 3);
+    QCOMPARE(rig.socket.sent().size(), 4);
     rig.connection.tick();
     QCOMPARE(rig.socket.sent().last(), privmsg(1));
 }

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// Answers the certificate question as the test says, noting each question; while_asked runs
-// before the answer, as events do while a real box is open.
+// Answers the certificate and password questions as the test says, noting each question;
+// while_asked runs before the certificate answer, as events do while a real box is open.
 class RecordingQuestion : public CertificateQuestion
 {
 public:
@@ -19,7 +19,15 @@ public:
         return answer;
     }
 
+    bool send_password_in_clear(const QString& question) override
+    {
+        password_questions.append(question);
+        return password_answer;
+    }
+
     bool answer = true;
+    bool password_answer = true;
+    QStringList password_questions;
     std::function<void()> while_asked;
     QStringList questions;
 };

@@ -42,6 +42,7 @@ public:
     void stop_timer() override {}
     void ask_for_nick() override {}
     bool trust_certificate(const QString&) override { return false; }
+    bool send_password_in_clear(const QString&) override { return false; }
 
     QStringList warnings;
 };

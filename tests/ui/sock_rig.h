@@ -95,12 +95,21 @@ struct SockRig
 // The states enable_change sets, in its order, then chkSave.
 inline QList<bool> input_states(const frmSock& sock)
 {
-    return {sock.Command1->isEnabled(), sock.txtChannel->isEnabled(), sock.txtNick->isEnabled(),
-            sock.txtPort->isEnabled(),  sock.txtServer->isEnabled(),  sock.cmbBetween->isEnabled(),
-            sock.chkTLS->isEnabled(),   sock.chkSave->isEnabled()};
+    return {sock.Command1->isEnabled(),
+            sock.txtChannel->isEnabled(),
+            sock.txtNick->isEnabled(),
+            sock.txtPort->isEnabled(),
+            sock.txtServer->isEnabled(),
+            sock.cmbBetween->isEnabled(),
+            sock.chkTLS->isEnabled(),
+            sock.chkSave->isEnabled(),
+            sock.txtServerPassword->isEnabled(),
+            sock.txtAccount->isEnabled(),
+            sock.txtAccountPassword->isEnabled()};
 }
 
-const QList<bool> ALL_ENABLED{true, true, true, true, true, true, true, true};
-const QList<bool> CONNECTING{false, false, false, false, false, false, false, true};
+const QList<bool> ALL_ENABLED{true, true, true, true, true, true, true, true, true, true, true};
+const QList<bool> CONNECTING{false, false, false, false, false, false,
+                             false, true,  false, false, false};
 
 } // namespace sock_rig

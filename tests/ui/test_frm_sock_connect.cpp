@@ -1,6 +1,7 @@
 #include "box_answer.h"
 #include "sock_rig.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -32,7 +33,10 @@ class TestFrmSockConnect : public QObject
     Q_OBJECT
 
 private slots:
-    // First: a close that ends the program calls QCoreApplication::exit, after which every
+    void passwords_go_to_the_server_and_never_to_the_file();
+    // Before any close: it asks in a box.
+    void clear_password_asked_once_per_server();
+    // Then: a close that ends the program calls QCoreApplication::exit, after which every
     // modal box of this process returns at once.
     void enter_in_the_quit_question_keeps_the_lines();
     void quitting_tells_the_lines_left_unsent_data();
@@ -95,7 +99,9 @@ void TestFrmSockConnect::connect_checks()
     rig.tick();
 
     QCOMPARE(rig.sock->warnings, warnings);
-    QCOMPARE(rig.socket.sent(), nick_sent.isEmpty() ? QStringList{} : QStringList{nick_sent});
+    const QStringList sent =
+        nick_sent.isEmpty() ? QStringList{} : QStringList{"CAP LS 302\r\n", nick_sent};
+    QCOMPARE(rig.socket.sent(), sent);
     QCOMPARE(rig.socket.connects(), warnings.isEmpty() ? 1 : 0);
     QCOMPARE(QFile::exists(rig.settings_path()), warnings.isEmpty());
     if (warnings.isEmpty())
@@ -390,6 +396,79 @@ void TestFrmSockConnect::esc_gives_up_connecting()
     QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
     QVERIFY(rig.sock->isVisible());
     QCOMPARE(rig.journal, QStringList{"socket close"});
+}
+
+// The server password first, the account password as SASL PLAIN; the file holds neither.
+void TestFrmSockConnect::passwords_go_to_the_server_and_never_to_the_file()
+{
+    SockRig rig;
+    rig.sock->txtServer->setText("127.0.0.1");
+    rig.sock->txtNick->setText("me");
+    rig.sock->txtServerPassword->setText("user/net:zncpass");
+    rig.sock->txtAccount->setText(" acct ");
+    rig.sock->txtAccountPassword->setText("sesame");
+
+    rig.sock->Command1->click();
+    rig.socket.accept();
+    rig.tick();
+    rig.socket.feed(":srv CAP * LS :sasl\r\n:srv CAP * ACK :sasl\r\nAUTHENTICATE +\r\n");
+
+    QCOMPARE(rig.socket.sent(),
+             (QStringList{"PASS user/net:zncpass\r\n", "CAP LS 302\r\n", "NICK me\r\n",
+                          "CAP REQ :sasl\r\n", "AUTHENTICATE PLAIN\r\n",
+                          // acct NUL acct NUL sesame
+                          "AUTHENTICATE YWNjdABhY2N0AHNlc2FtZQ==\r\n"}));
+    QCOMPARE(input_states(*rig.sock), CONNECTING);
+    const QString file = rig.settings_lines().join(u'\n');
+    QVERIFY(!file.contains("zncpass") && !file.contains("sesame") && !file.contains("acct"));
+}
+
+// Unencrypted to another machine, the user is asked before the password goes; once per
+// server and run.
+void TestFrmSockConnect::clear_password_asked_once_per_server()
+{
+    SockRig rig;
+    rig.sock->txtServer->setText("irc.example");
+    rig.sock->txtNick->setText("me");
+    rig.sock->txtAccountPassword->setText("sesame");
+    rig.sock->show();
+    // Connects and answers the question with the button of role, if it comes.
+    const auto login = [&rig](QMessageBox::ButtonRole role) {
+        rig.sock->Command1->click();
+        rig.socket.accept();
+        rig.tick();
+        rig.socket.clear_sent();
+        QString asked;
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&asked, role] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == role)
+                    button->click();
+            }
+        });
+        answer.start(0);
+        rig.socket.feed(":srv CAP * LS :sasl\r\n:srv CAP * ACK :sasl\r\nAUTHENTICATE +\r\n");
+        return asked;
+    };
+
+    const QString asked = login(QMessageBox::RejectRole);
+    QVERIFY2(asked.startsWith("irc.example:6667 への接続は暗号化されていません。"),
+             qPrintable(asked));
+    QCOMPARE(rig.socket.sent(), (QStringList{"CAP REQ :sasl\r\n", "AUTHENTICATE PLAIN\r\n"}));
+    QCOMPARE(input_states(*rig.sock), ALL_ENABLED);
+    QVERIFY(rig.sock->Text1->toPlainText().endsWith("接続を取りやめました。"));
+    QVERIFY(rig.sock->warnings.isEmpty());
+
+    QVERIFY(!login(QMessageBox::AcceptRole).isEmpty());
+    QCOMPARE(rig.socket.sent().size(), 3);
+    QTest::keyClick(rig.sock.get(), Qt::Key_Escape);
+    QVERIFY(login(QMessageBox::AcceptRole).isEmpty());
+    QCOMPARE(rig.socket.sent().size(), 3);
 }
 
 // Enter pressed in the question out of habit: Cancel is the default, the lines are kept.

@@ -64,6 +64,22 @@ void TestFrmSockLayout::controls_data()
                              << "表示した絵をすべてBMP形式で保存します";
     QTest::newRow("Command1") << "Command1" << QRect(312, 228, 105, 25) << "接　続"
                               << "";
+    QTest::newRow("lblServerPassword")
+        << "lblServerPassword" << QRect(16, 268, 97, 13) << "サーバパスワード"
+        << "";
+    QTest::newRow("txtServerPassword")
+        << "txtServerPassword" << QRect(120, 264, 121, 18) << ""
+        << "サーバやバウンサ (ZNC など) のパスワード。なければ空のまま";
+    QTest::newRow("lblAccount") << "lblAccount" << QRect(16, 296, 73, 13) << "アカウント"
+                                << "";
+    QTest::newRow("txtAccount") << "txtAccount" << QRect(88, 292, 85, 18) << ""
+                                << "空ならニックネームをアカウントにします";
+    QTest::newRow("lblAccountPassword")
+        << "lblAccountPassword" << QRect(192, 296, 61, 13) << "パスワード"
+        << "";
+    QTest::newRow("txtAccountPassword")
+        << "txtAccountPassword" << QRect(252, 292, 145, 18) << ""
+        << "アカウントのパスワード (SASL でログインします)。なければ空のまま";
 }
 
 void TestFrmSockLayout::controls()
@@ -73,15 +89,28 @@ void TestFrmSockLayout::controls()
     QFETCH(QString, text);
     QFETCH(QString, tool_tip);
     SockRig rig;
-    const QHash<QString, QWidget*> controls{
-        {"Label1", rig.sock->Label1},         {"txtServer", rig.sock->txtServer},
-        {"Label3", rig.sock->Label3},         {"txtPort", rig.sock->txtPort},
-        {"Label2", rig.sock->Label2},         {"txtNick", rig.sock->txtNick},
-        {"Label5", rig.sock->Label5},         {"txtChHead", rig.sock->txtChHead},
-        {"txtChannel", rig.sock->txtChannel}, {"Label6", rig.sock->Label6},
-        {"cmbBetween", rig.sock->cmbBetween}, {"Label7", rig.sock->Label7},
-        {"Label4", rig.sock->Label4},         {"Text1", rig.sock->Text1},
-        {"chkSave", rig.sock->chkSave},       {"Command1", rig.sock->Command1}};
+    const QHash<QString, QWidget*> controls{{"Label1", rig.sock->Label1},
+                                            {"txtServer", rig.sock->txtServer},
+                                            {"Label3", rig.sock->Label3},
+                                            {"txtPort", rig.sock->txtPort},
+                                            {"Label2", rig.sock->Label2},
+                                            {"txtNick", rig.sock->txtNick},
+                                            {"Label5", rig.sock->Label5},
+                                            {"txtChHead", rig.sock->txtChHead},
+                                            {"txtChannel", rig.sock->txtChannel},
+                                            {"Label6", rig.sock->Label6},
+                                            {"cmbBetween", rig.sock->cmbBetween},
+                                            {"Label7", rig.sock->Label7},
+                                            {"Label4", rig.sock->Label4},
+                                            {"Text1", rig.sock->Text1},
+                                            {"chkSave", rig.sock->chkSave},
+                                            {"Command1", rig.sock->Command1},
+                                            {"lblServerPassword", rig.sock->lblServerPassword},
+                                            {"txtServerPassword", rig.sock->txtServerPassword},
+                                            {"lblAccount", rig.sock->lblAccount},
+                                            {"txtAccount", rig.sock->txtAccount},
+                                            {"lblAccountPassword", rig.sock->lblAccountPassword},
+                                            {"txtAccountPassword", rig.sock->txtAccountPassword}};
     QWidget* control = controls.value(name);
     QCOMPARE(control->geometry(), place);
     const char* text_property = qobject_cast<QComboBox*>(control)        ? "currentText"
@@ -96,13 +125,16 @@ void TestFrmSockLayout::window_frame()
     SockRig rig;
     frmSock& sock = *rig.sock;
     QCOMPARE(sock.windowTitle(), TITLE);
-    QCOMPARE(sock.size(), QSize(422, 257));
+    QCOMPARE(sock.size(), QSize(422, 325));
     QCOMPARE(sock.minimumSize(), sock.maximumSize());
     QVERIFY(!(sock.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!sock.isVisible());
     QVERIFY(sock.Command1->isDefault());
     QCOMPARE(sock.txtNick->maxLength(), 15);
     QCOMPARE(sock.txtChannel->maxLength(), 15);
+    QCOMPARE(sock.txtServerPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(sock.txtAccountPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(sock.txtAccount->echoMode(), QLineEdit::Normal);
     QVERIFY(sock.txtChHead->isReadOnly() && !sock.txtChHead->isEnabled());
     QVERIFY(sock.Text1->isReadOnly());
     QVERIFY(!sock.cmbBetween->isEditable());

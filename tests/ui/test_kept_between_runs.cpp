@@ -157,7 +157,7 @@ void TestKeptBetweenRuns::places_at_load_data()
 
     // Framed by 2 pixels all round, the connection window is 426 x 261, the drawing window
     // 289 x 540 with three views.
-    const QPoint centred(429, 383);
+    const QPoint centred(429, 349);
     const QPoint over_centred(499, 245);
     QTest::newRow("none kept: centred, and over it") << CONNECTION << centred << over_centred;
     QTest::newRow("both kept on screen")
@@ -169,7 +169,7 @@ void TestKeptBetweenRuns::places_at_load_data()
         << with_connection("MAIN_X=20\r\nMAIN_Y=30\r\n") << centred << QPoint(20, 30);
     QTest::newRow("on a screen now gone, right and below")
         << with_connection("SOCK_X=3000\r\nSOCK_Y=2000\r\nMAIN_X=5000\r\nMAIN_Y=-400\r\n")
-        << QPoint(854, 763) << QPoint(991, 0);
+        << QPoint(854, 695) << QPoint(991, 0);
     QTest::newRow("partly off the left and the lower edges")
         << with_connection("SOCK_X=-100\r\nSOCK_Y=500\r\nMAIN_X=-50\r\nMAIN_Y=900\r\n")
         << QPoint(0, 500) << QPoint(0, 484);
@@ -201,9 +201,9 @@ void TestKeptBetweenRuns::round_trip_data()
     QTest::newRow("one view, the eraser after a thick pen")
         << 1 << 0 << 2 << QPoint(0, 0) << QPoint(991, 744);
     QTest::newRow("five views, the first pen, the middle width")
-        << 5 << 1 << 1 << QPoint(854, 763) << QPoint(10, 224);
+        << 5 << 1 << 1 << QPoint(854, 695) << QPoint(10, 224);
     QTest::newRow("two views, a menu pen, thick")
-        << 2 << 4 << 2 << QPoint(400, 700) << QPoint(30, 40);
+        << 2 << 4 << 2 << QPoint(400, 650) << QPoint(30, 40);
 }
 
 void TestKeptBetweenRuns::round_trip()
