@@ -313,8 +313,10 @@ void Connection::show_queue()
 void Connection::note_not_sent(const QString& status)
 {
     m_not_sent = status;
-    if (m_main)
-        m_main->set_status(status);
+    if (!m_main)
+        return;
+    m_main->line_refused();
+    m_main->set_status(status);
 }
 
 Connection::SendEnd Connection::send_and_wait(const QString& line)

@@ -13,6 +13,8 @@ public:
     virtual void recv(const QString& nick, const QString& str, const QDateTime& sent_at) = 0;
     // A sender's old and new nickname; a window keeping no pictures has nothing to do.
     virtual void rename_sender(const QString&, const QString&) {}
+    // The server refused one of our lines to the channel.
+    virtual void line_refused() {}
     // The own nickname changed: what shows it follows.
     virtual void identity_changed() {}
     // Writes the status line (lblStat).

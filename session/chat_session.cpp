@@ -2,7 +2,10 @@
 
 #include "clock.h"
 #include "picture_reuse.h"
+#include "picture_string.h"
 #include "replay.h"
+
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,8 @@ const QString RECONNECT_IN = QStringLiteral("再接続します (%1 秒後)");
 const QString PICTURES_DISCARDED = QStringLiteral("　受信途中の絵は破棄しました。");
 const QString RECONNECTING = QStringLiteral("再接続中…");
 const QString REJOINED = QStringLiteral("再接続しました");
+const QString DELIVERED = QStringLiteral("絵がチャンネルに届きました");
+const QString ECHO_MESSAGE = QStringLiteral("echo-message");
 
 // Whom the session tells before the windows exist: nobody, and no certificate is trusted.
 class NoConnectionView : public ConnectionView
@@ -140,17 +145,46 @@ int ChatSession::queued_lines() const
 
 void ChatSession::recv(const QString& nick, const QString& str)
 {
-    recv(nick, str, QDateTime());
+    if (nick != own_nick() || !echoes())
+        file_line(nick, str, QDateTime());
 }
 
 void ChatSession::recv(const QString& nick, const QString& str, const QDateTime& sent_at)
 {
-    const QDateTime at = sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now();
-    if (!m_reception.recv(nick, str, at))
-        return;
-    m_keeping.filed(m_views.newest(), at);
+    const bool filed = file_line(nick, str, sent_at);
+    if (nick == own_nick() && echoes())
+        own_line_echoed(str, filed);
+}
+
+bool ChatSession::echoes() const
+{
+    return m_connection.caps().contains(ECHO_MESSAGE);
+}
+
+// Without the server's time the picture is filed under the clock's.
+bool ChatSession::file_line(const QString& nick, const QString& str, const QDateTime& sent_at)
+{
+    if (!m_reception.recv(nick, str, sent_at))
+        return false;
+    m_keeping.filed(m_views.newest(), sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now());
     if (nick != own_nick())
         m_channel_view->picture_arrived();
+    return true;
+}
+
+// Only the server's echo shows a picture reached the channel; one with a refused line did not
+// reach it whole, and its refusal stays on the status line.
+void ChatSession::own_line_echoed(const QString& str, bool filed)
+{
+    if (str == picture::ERASE_MARKER)
+        m_own_refused = false;
+    if (filed && !std::exchange(m_own_refused, false))
+        set_status(minute_text(m_clock) + u' ' + DELIVERED);
+}
+
+void ChatSession::line_refused()
+{
+    m_own_refused = true;
 }
 
 void ChatSession::rename_sender(const QString& old_nick, const QString& new_nick)
