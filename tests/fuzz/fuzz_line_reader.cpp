@@ -65,10 +65,27 @@ QStringList read_whole(const QByteArray& stream)
     return take_all(splitter);
 }
 
-// The parts must be the line's own text, taken in order and without their separators.
-void check_cut(const QString& line)
+// A line's tags run up to its first blank; the blanks after them separate nothing else.
+QString after_tags(const QString& line)
 {
-    const IrcLine cut = cut_line(line);
+    if (!line.startsWith(u'@'))
+        return line;
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0)
+        return {};
+    qsizetype start = blank;
+    while (start < line.size() && line[start] == u' ')
+        ++start;
+    return line.mid(start);
+}
+
+// The parts must be the line's own text after its tags, taken in order and without their
+// separators.
+void check_cut(const QString& tagged_line)
+{
+    const IrcLine cut = cut_line(tagged_line);
+    const QString line = after_tags(tagged_line);
+    FUZZ_CHECK(tagged_line.startsWith(u'@') || cut.tags.isEmpty());
     FUZZ_CHECK(!cut.prefix.contains(u' ') && !cut.command.contains(u' '));
     FUZZ_CHECK(!cut.middle.contains(u':'));
     FUZZ_CHECK(cut.prefix.startsWith(cut.nick) && !cut.nick.contains(u'!'));

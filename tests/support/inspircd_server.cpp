@@ -43,6 +43,8 @@ bool InspircdServer::start()
         m_port = free_loopback_port();
     if (m_options.tls && m_tls_port == 0)
         m_tls_port = free_loopback_port();
+    if (m_options.services && m_services_port == 0)
+        m_services_port = free_loopback_port();
     const QString config_path = dir.filePath(QStringLiteral("inspircd.conf"));
     QFile config_file(config_path);
     QFile motd(dir.filePath(QStringLiteral("inspircd.motd")));
@@ -83,7 +85,7 @@ QString InspircdServer::config() const
     // many connections from one address, as every test client comes from 127.0.0.1.
     QString text =
         QStringLiteral("<server name=\"irc.insp.local\" description=\"tekuri test server\" "
-                       "network=\"TekuriTest\">\n"
+                       "network=\"TekuriTest\" id=\"001\">\n"
                        "<admin name=\"test\" nick=\"test\" email=\"test@test.local\">\n"
                        "<bind address=\"127.0.0.1\" port=\"%1\" type=\"clients\">\n"
                        "<connect allow=\"*\" timeout=\"20\" pingfreq=\"120\" "
@@ -101,6 +103,22 @@ QString InspircdServer::config() const
                                "sslprofile=\"tekuri\">\n")
                     .arg(m_options.tls->files.certificate, m_options.tls->files.key,
                          m_options.tls->dh_parameters, QString::number(m_tls_port));
+    if (m_options.ircv3)
+        text += QStringLiteral("<module name=\"cap\">\n<module name=\"ircv3\">\n"
+                               "<module name=\"ircv3_servertime\">\n"
+                               "<module name=\"ircv3_echomessage\">\n"
+                               "<module name=\"ircv3_msgid\">\n");
+    // The services link is a server port; only clients probe the other ports.
+    if (m_options.services)
+        text += QStringLiteral("<module name=\"sasl\">\n<module name=\"services_account\">\n"
+                               "<module name=\"spanningtree\">\n"
+                               "<bind address=\"127.0.0.1\" port=\"%1\" type=\"servers\">\n"
+                               "<link name=\"%2\" ipaddr=\"127.0.0.1\" port=\"%1\" "
+                               "allowmask=\"127.0.0.1\" sendpass=\"%3\" recvpass=\"%3\">\n"
+                               "<uline server=\"%2\" silent=\"yes\">\n"
+                               "<sasl target=\"%2\">\n")
+                    .arg(QString::number(m_services_port), QString::fromLatin1(SERVICES_NAME),
+                         QString::fromLatin1(LINK_PASSWORD));
     if (m_options.wait_pong)
         text += QStringLiteral("<module name=\"conn_waitpong\">\n"
                                "<waitpong sendsnotice=\"no\" killonbadreply=\"yes\">\n");

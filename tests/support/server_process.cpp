@@ -50,6 +50,26 @@ bool ServerProcess::stop(int timeout_ms)
     return false;
 }
 
+std::optional<QString> ServerProcess::start_saying(const QString& program,
+                                                   const QStringList& arguments,
+                                                   const QByteArray& said, int timeout_ms)
+{
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(timeout_ms))
+        return QStringLiteral("cannot run %1: %2").arg(program, m_process.errorString());
+    QByteArray output;
+    const bool up = QTest::qWaitFor(
+        [&] {
+            output += m_process.readAll();
+            return m_process.state() != QProcess::Running || output.contains(said);
+        },
+        timeout_ms);
+    if (!up || m_process.state() != QProcess::Running)
+        return QStringLiteral("%1 did not come up:\n%2")
+            .arg(program, QString::fromLocal8Bit(output));
+    return std::nullopt;
+}
+
 std::optional<QString> ServerProcess::start_listening(const QString& program,
                                                       const QStringList& arguments,
                                                       const QList<quint16>& ports, int timeout_ms)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "connection.h"
+#include "event_pump.h"
+#include "manual_clock.h"
+#include "picture_string.h"
+#include "recording_links.h"
+#include "recording_question.h"
+#include "tcp_line_socket.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// The connection logic over the real socket as nick in "#tekuri_" + word at interval 1,
+// with a question that trusts certificates. The clock moves only when told, so the queue's
+// pace does not depend on the machine.
+struct LiveConnection
+{
+    static constexpr int TIMEOUT_MS = 15000;
+
+    explicit LiveConnection(const QString& nick, const QString& word)
+    {
+        window.nick_text = nick;
+        window.word = word;
+        window.interval = 1;
+        connection.set_main_window(&main);
+        connection.set_certificate_question(&question);
+    }
+
+    // Connects to 127.0.0.1 and ticks until the channel is joined or the user is told why
+    // not; true when joined.
+    bool join(quint16 port, bool tls = false, const Login& login = {})
+    {
+        const qsizetype told = window.messages.size();
+        connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port), tls, login);
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                connection.tick();
+                return connection.stat() == Stage::InChannel || window.messages.size() > told;
+            },
+            TIMEOUT_MS);
+        return ended && connection.stat() == Stage::InChannel;
+    }
+    // Sends the pieces of a picture one by one, at the pace of the queue.
+    void send(const QStringList& payloads)
+    {
+        for (const QString& payload : payloads)
+            connection.DataSend(picture::privmsg_line(window.channel_name(), payload), false);
+        while (!connection.lstQueue().isEmpty()) {
+            clock.advance(1000);
+            connection.tick();
+        }
+    }
+
+    QStringList journal;
+    TcpLineSocket socket;
+    ManualClock clock;
+    QtEventPump pump;
+    RecordingWindow window{journal};
+    RecordingMain main{journal};
+    RecordingQuestion question;
+    QTemporaryDir folder;
+    IniFile settings{folder.path()};
+    SharedMap<int> member_list;
+    Connection connection{socket, clock, pump, window, settings, member_list};
+};
