@@ -152,6 +152,25 @@ bool HistoryStore::stop()
     return false;
 }
 
+bool HistoryStore::holds(const QString& channel, const QString& sender, const QDateTime& filed_at,
+                         const QString& picture) const
+{
+    const bool queued = std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const Queued& item) {
+        return item.channel == channel && item.picture.sender == sender &&
+               item.picture.filed_at == filed_at && item.picture.picture == picture;
+    });
+    if (queued || !is_open())
+        return queued;
+    QSqlQuery query(m_connection->database());
+    query.prepare(QStringLiteral("SELECT count(*) FROM pictures WHERE channel = ? AND filed_at = ?"
+                                 " AND sender = ? AND picture = ?"));
+    query.addBindValue(text(channel));
+    query.addBindValue(filed_at.toMSecsSinceEpoch());
+    query.addBindValue(text(sender));
+    query.addBindValue(text(picture));
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
 int HistoryStore::count(const QString& channel) const
 {
     return number_of(QStringLiteral("SELECT count(*) FROM pictures WHERE channel = ?"), channel);

@@ -39,7 +39,8 @@ Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& sa
 bool Reception::recv(const QString& nick, const QString& str, const QDateTime& sent_at)
 {
     if (str == picture::END_MARKER)
-        return file_picture(nick, sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now());
+        return file_picture(nick, sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now(),
+                            sent_at.isValid());
     if (str == picture::ERASE_MARKER)
         forget(nick);
     else if (str.startsWith(picture::SEGMENT_MARK))
@@ -162,11 +163,12 @@ void Reception::forget(const QString& nick)
         m_crowding_told = false;
 }
 
-bool Reception::file_picture(const QString& nick, const QDateTime& at)
+// Only a picture with a server's time can be a replay of one filed before.
+bool Reception::file_picture(const QString& nick, const QDateTime& at, bool replayable)
 {
     const QString picture = QString::fromUtf8(m_state.pending_pics.stored(nick));
     forget(nick);
-    if (picture.isEmpty())
+    if (picture.isEmpty() || (replayable && is_held && is_held(nick, at, picture)))
         return false;
     const int number = m_views.file(picture, nick, at.toString(QStringLiteral("hh:mm")));
     m_views.jump_to_newest();

@@ -32,6 +32,11 @@ public:
               qsizetype pending_limit = PENDING_LIMIT,
               qsizetype pending_total = memory_budget::PENDING_TOTAL);
 
+    // Asked before a picture with a server's time is filed, with its sender, time and text:
+    // true when the history holds it already, as a bouncer's replay brings it again; it is
+    // then dropped.
+    std::function<bool(const QString&, const QDateTime&, const QString&)> is_held;
+
     // Handles one channel message text from nick: a piece, "!DRAW", "!CLS" or anything else.
     // True when it filed a picture. A picture is filed, captioned and saved under sent_at, the
     // time of its "!DRAW", or under the clock's time when that is invalid.
@@ -61,7 +66,7 @@ private:
     void drop_oldest();
     void drop_picture(const QString& nick);
     void forget(const QString& nick);
-    bool file_picture(const QString& nick, const QDateTime& at);
+    bool file_picture(const QString& nick, const QDateTime& at, bool replayable);
     bool save_picture(int number, const QString& nick, const QDateTime& at);
 
     ModMain& m_state;

@@ -65,6 +65,9 @@ ChatSession::ChatSession(ModMain& state, LineSocket& socket, const Clock& clock,
       m_connection_view(&no_connection_view), m_channel_view(&no_channel_view)
 {
     m_connection.set_main_window(this);
+    m_reception.is_held = [this](const QString& nick, const QDateTime& at, const QString& picture) {
+        return m_keeping.holds(nick, at, picture);
+    };
     m_views.on_scroll_changed = [this] { m_channel_view->scroll_changed(); };
     m_views.on_view_changed = [this](int view) { m_channel_view->view_changed(view); };
 }

@@ -61,6 +61,11 @@ void HistoryKeeping::filed(int number, const QDateTime& at)
         flush();
 }
 
+bool HistoryKeeping::holds(const QString& sender, const QDateTime& at, const QString& picture) const
+{
+    return !m_channel.isEmpty() && m_store.holds(m_channel, sender, at, picture);
+}
+
 void HistoryKeeping::flush()
 {
     m_unwritten = 0;

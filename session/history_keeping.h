@@ -25,6 +25,9 @@ public:
     void join(const QString& channel);
     // Picture number was just filed in memory, under the time at.
     void filed(int number, const QDateTime& at);
+    // Whether the joined channel's stored history holds a picture from sender filed at that
+    // millisecond with that text.
+    bool holds(const QString& sender, const QDateTime& at, const QString& picture) const;
     // Writes what was filed since the last flush: once per event-loop turn or so.
     void flush();
     // Forgets the history, the joined channel's stored pictures included.

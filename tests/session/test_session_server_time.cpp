@@ -12,12 +12,13 @@
 
 namespace {
 
-// A picture of two pieces from bob, its end marker sent with tags (empty: none).
-QString picture_lines(const QString& tags)
+// A picture of two pieces from sender, its end marker sent with tags (empty: none).
+QString picture_lines(const QString& tags, const QString& sender = QStringLiteral("bob"),
+                      const QString& second_piece = QStringLiteral("_131428"))
 {
-    const QString head = QStringLiteral(":bob!b@h PRIVMSG #tekuri_free :");
-    return head + "_121020\r\n" + head + "_131428\r\n" + (tags.isEmpty() ? "" : "@" + tags + " ") +
-           head + "!DRAW\r\n";
+    const QString head = ':' + sender + QStringLiteral("!b@h PRIVMSG #tekuri_free :");
+    return head + "_121020\r\n" + head + second_piece + "\r\n" +
+           (tags.isEmpty() ? "" : "@" + tags + " ") + head + "!DRAW\r\n";
 }
 
 } // namespace
@@ -32,6 +33,7 @@ private slots:
     void a_picture_is_filed_under_its_time_data();
     void a_picture_is_filed_under_its_time();
     void the_history_keeps_arrival_order();
+    void a_replayed_picture_is_filed_once();
 };
 
 // The captions and names are in the local zone: one fixed for the test, nine hours east.
@@ -104,6 +106,41 @@ void TestSessionServerTime::the_history_keeps_arrival_order()
     const QStringList captions = {rig.state.pic_time.value(1), rig.state.pic_time.value(2),
                                   rig.state.pic_time.value(3)};
     QCOMPARE(captions, (QStringList{"21:00", "10:00", "09:30"}));
+}
+
+// A bouncer replays what it holds at every connection: a picture of the same sender, time and
+// text is in the history already, in this run or the last one; anything else is another one.
+void TestSessionServerTime::a_replayed_picture_is_filed_once()
+{
+    const QString noon = QStringLiteral("time=2027-01-01T12:00:00.000Z");
+    QTemporaryDir pictures;
+    QTemporaryDir settings;
+    {
+        FakeSessionRig rig(pictures.path(), 3, settings.path());
+        QVERIFY(rig.join());
+        rig.socket.feed(picture_lines(noon).toUtf8());
+        rig.socket.feed(picture_lines(noon).toUtf8());
+        QCOMPARE(rig.session.views().newest(), 1);
+        rig.session.flush_history();
+        rig.socket.feed(picture_lines(noon).toUtf8());
+        QCOMPARE(rig.session.views().newest(), 1);
+        rig.socket.feed(picture_lines("time=2027-01-01T12:00:00.001Z").toUtf8());
+        rig.socket.feed(picture_lines(noon, QStringLiteral("ann")).toUtf8());
+        rig.socket.feed(
+            picture_lines(noon, QStringLiteral("bob"), QStringLiteral("_131429")).toUtf8());
+        QCOMPARE(rig.session.views().newest(), 4);
+        // Without a server's time nothing tells a replay from the same picture sent again.
+        rig.socket.feed(picture_lines("").toUtf8());
+        rig.socket.feed(picture_lines("").toUtf8());
+        QCOMPARE(rig.session.views().newest(), 6);
+    }
+    FakeSessionRig rig(pictures.path(), 3, settings.path());
+    QVERIFY(rig.join());
+    rig.socket.feed(picture_lines(noon).toUtf8());
+    rig.socket.feed(picture_lines(noon, QStringLiteral("ann")).toUtf8());
+    QCOMPARE(rig.session.views().newest(), 6);
+    rig.socket.feed(picture_lines("time=2027-01-01T12:05:00.000Z").toUtf8());
+    QCOMPARE(rig.session.views().newest(), 7);
 }
 
 QTEST_MAIN(TestSessionServerTime)
