@@ -82,6 +82,9 @@ void Connection::begin_connect(const QString& host, const QString& port_text, bo
     m_own_prefix.clear();
     m_stand_in.clear();
     m_caps.clear();
+    m_held.clear();
+    m_held_bytes = 0;
+    m_held_overflowed = false;
     m_idle.heard(m_clock.elapsed_ms());
     m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);
@@ -273,6 +276,7 @@ void Connection::open_main_window()
         m_main->show_main();
     m_wait_time = m_window.selected_interval();
     m_stat = Stage::InChannel;
+    handle_held();
 }
 
 void Connection::queue_step()

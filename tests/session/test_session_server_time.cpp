@@ -34,6 +34,7 @@ private slots:
     void a_picture_is_filed_under_its_time();
     void the_history_keeps_arrival_order();
     void a_replayed_picture_is_filed_once();
+    void a_replay_before_the_join_waits_for_it();
 };
 
 // The captions and names are in the local zone: one fixed for the test, nine hours east.
@@ -141,6 +142,33 @@ void TestSessionServerTime::a_replayed_picture_is_filed_once()
     QCOMPARE(rig.session.views().newest(), 6);
     rig.socket.feed(picture_lines("time=2027-01-01T12:05:00.000Z").toUtf8());
     QCOMPARE(rig.session.views().newest(), 7);
+}
+
+// A bouncer sends the channel's JOIN and its replay right after the welcome, before the client
+// asks to join: the pictures are filed once the client is in, in order, with their times.
+void TestSessionServerTime::a_replay_before_the_join_waits_for_it()
+{
+    QTemporaryDir pictures;
+    FakeSessionRig rig(pictures.path());
+    rig.session.connect({"irc.test", "6667", false, "me", "free"});
+    rig.socket.accept();
+    rig.session.tick();
+    rig.session.tick();
+    rig.socket.feed((":srv 376 me :End of MOTD command\r\n:me!m@h JOIN :#tekuri_free\r\n" +
+                     picture_lines("time=2027-01-01T12:00:00.000Z") +
+                     picture_lines("time=2027-01-01T12:01:00.000Z", QStringLiteral("ann")))
+                        .toUtf8());
+    QCOMPARE(rig.session.views().newest(), 0);
+    rig.session.tick();
+    rig.session.tick();
+    QVERIFY(rig.channel.shown);
+    QCOMPARE(rig.session.views().newest(), 2);
+    QCOMPARE(rig.state.pic_sender.value(1), QStringLiteral("bob"));
+    QCOMPARE(rig.state.pic_time.value(1), QStringLiteral("21:00"));
+    QCOMPARE(rig.state.pic_sender.value(2), QStringLiteral("ann"));
+    QCOMPARE(rig.state.pic_time.value(2), QStringLiteral("21:01"));
+    QCOMPARE(rig.socket.sent().filter(QStringLiteral("JOIN")),
+             QStringList{"JOIN #tekuri_free\r\n"});
 }
 
 QTEST_MAIN(TestSessionServerTime)
