@@ -71,13 +71,15 @@ void Connection::read_lines()
     m_reading = false;
 }
 
-// A bouncer sends our channel's JOIN and its replay right after the welcome, before we ask:
-// those lines wait until we are in the channel. Past their cap the rest is dropped, told once.
+// A bouncer sends our channel's JOIN and its replay right after the welcome, before we ask,
+// each line with its time: those lines wait until we are in the channel. Past their cap the
+// rest is dropped, told once.
 bool Connection::hold_back(const IrcLine& line, qsizetype bytes)
 {
     const bool early =
         m_stat == Stage::Registered || (m_stat == Stage::JoinSent && line.command != u"JOIN");
-    if (!early || (line.command != u"PRIVMSG" && line.command != u"JOIN"))
+    if (!early || (line.command != u"PRIVMSG" && line.command != u"JOIN") ||
+        !line.tags.contains(QStringLiteral("time")))
         return false;
     bytes *= qsizetype(sizeof(QChar));
     if (m_held_bytes + bytes > memory_budget::HELD_LINES) {

@@ -4,6 +4,7 @@
 #include "store_probe.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,9 +155,16 @@ void TestSessionServerTime::a_replay_before_the_join_waits_for_it()
     rig.socket.accept();
     rig.session.tick();
     rig.session.tick();
-    rig.socket.feed((":srv 376 me :End of MOTD command\r\n:me!m@h JOIN :#tekuri_free\r\n" +
-                     picture_lines("time=2027-01-01T12:00:00.000Z") +
-                     picture_lines("time=2027-01-01T12:01:00.000Z", QStringLiteral("ann")))
+    // The bouncer tags every line it sends with its time.
+    const auto tagged = [](const QString& time, const QString& lines) {
+        return QString(lines).replace(
+            QRegularExpression("^(@[^ ]+ )?", QRegularExpression::MultilineOption),
+            "@time=" + time + ' ');
+    };
+    rig.socket.feed((":srv 376 me :End of MOTD command\r\n" +
+                     tagged("2027-01-01T12:02:00.000Z", ":me!m@h JOIN :#tekuri_free\r\n") +
+                     tagged("2027-01-01T12:00:00.000Z", picture_lines("")) +
+                     tagged("2027-01-01T12:01:00.000Z", picture_lines("", QStringLiteral("ann"))))
                         .toUtf8());
     QCOMPARE(rig.session.views().newest(), 0);
     rig.session.tick();
