@@ -32,6 +32,8 @@ constexpr qsizetype HISTORY_READ_BACK = 2 * MIB;
 // Filed pictures waiting for the history store's next write, as text; past it they are
 // written at once instead of at the window's next flush.
 constexpr qsizetype HISTORY_UNWRITTEN = 2 * MIB;
+// Channel lines a bouncer replays before our JOIN is through, held until we are in the channel.
+constexpr qsizetype HELD_LINES = 2 * MIB;
 // One line of the server-message box, which keeps its last 500 lines.
 constexpr qsizetype LOG_LINE_CHARS = 512;
 // The settings file read at most; a larger one is refused and the defaults used.
@@ -39,7 +41,7 @@ constexpr qsizetype SETTINGS_FILE = 1 * MIB;
 
 constexpr qsizetype TOTAL = SOCKET_READ_BUFFER + RECEIVED_UNHANDLED + PENDING_TOTAL +
                             qsizetype(ROSTER_NAMES) * (NICK_BYTES + 64) + HISTORY_BYTES +
-                            HISTORY_READ_BACK + HISTORY_UNWRITTEN + SETTINGS_FILE;
+                            HISTORY_READ_BACK + HISTORY_UNWRITTEN + HELD_LINES + SETTINGS_FILE;
 static_assert(TOTAL <= 64 * MIB, "the parts must stay under the budget");
 
 } // namespace memory_budget

@@ -186,6 +186,27 @@ bool HistoryStore::stop()
     return false;
 }
 
+bool HistoryStore::holds(const QString& channel, const QString& sender, const QDateTime& filed_at,
+                         const QString& picture) const
+{
+    const qint64 at_ms = filed_at.toMSecsSinceEpoch();
+    const QByteArray bytes = picture.toUtf8();
+    const bool queued = std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const Queued& item) {
+        return item.channel == channel && item.picture.sender == sender &&
+               item.picture.filed_at == at_ms && item.picture.picture == bytes;
+    });
+    if (queued || !is_open())
+        return queued;
+    QSqlQuery query(m_connection->database());
+    query.prepare(QStringLiteral("SELECT count(*) FROM pictures WHERE channel = ? AND filed_at = ?"
+                                 " AND sender = ? AND picture = ?"));
+    query.addBindValue(text(channel));
+    query.addBindValue(at_ms);
+    query.addBindValue(text(sender));
+    query.addBindValue(text(picture));
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
 int HistoryStore::count(const QString& channel) const
 {
     return number_of(QStringLiteral("SELECT count(*) FROM pictures WHERE channel = ?"), channel);

@@ -81,6 +81,10 @@ public:
     // Forgets channel's pictures, queued ones included, at once. False as flush.
     bool clear(const QString& channel);
 
+    // Whether channel holds a picture from sender filed at that millisecond with that text,
+    // queued ones included.
+    bool holds(const QString& channel, const QString& sender, const QDateTime& filed_at,
+               const QString& picture) const;
     int count(const QString& channel) const;
     // channel's highest picture number; 0 when it has none.
     int newest_number(const QString& channel) const;

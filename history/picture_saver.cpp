@@ -20,9 +20,9 @@ bool usable_in_file_name(const QString& nick)
     });
 }
 
-std::optional<QString> PictureSaver::day_folder() const
+std::optional<QString> PictureSaver::day_folder(const QDateTime& at) const
 {
-    const QString name = m_clock.now().toString(QStringLiteral("yyyyMMdd"));
+    const QString name = at.toString(QStringLiteral("yyyyMMdd"));
     const QString path = m_base_folder + u'/' + name;
     // A plain file of that name is left alone; writing into it fails later.
     if (QFileInfo::exists(path))
@@ -34,15 +34,18 @@ std::optional<QString> PictureSaver::day_folder() const
     return path;
 }
 
-std::optional<QString> PictureSaver::save(const QImage& image, const QString& nick) const
+std::optional<QString> PictureSaver::save(const QImage& image, const QString& nick,
+                                          const QDateTime& at) const
 {
     if (!usable_in_file_name(nick))
         return std::nullopt;
-    const std::optional<QString> folder = day_folder();
+    // Without a time the clock is read for the folder and again for the name, as it always was.
+    const auto local = [&] { return at.isValid() ? at.toLocalTime() : m_clock.now(); };
+    const std::optional<QString> folder = day_folder(local());
     if (!folder)
         return std::nullopt;
     const QString stem =
-        *folder + u'/' + m_clock.now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' + nick;
+        *folder + u'/' + local().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' + nick;
     QString path = stem + QStringLiteral(".bmp");
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + u'_' + QString::number(n) + QStringLiteral(".bmp");

@@ -25,12 +25,14 @@ public:
     PictureSaver(const QString& base_folder, const Clock& clock,
                  BaseFolder base = BaseFolder::Existing);
 
-    // Saves image under a name made from nick; the path written, or nothing on failure.
-    // An existing file is kept and the new picture takes the next free name (_2, _3, ...).
-    std::optional<QString> save(const QImage& image, const QString& nick) const;
+    // Saves image under a name made from nick and the local time at, the clock's time when at
+    // is invalid; the path written, or nothing on failure. An existing file is kept and the
+    // new picture takes the next free name (_2, _3, ...).
+    std::optional<QString> save(const QImage& image, const QString& nick,
+                                const QDateTime& at = {}) const;
 
 private:
-    std::optional<QString> day_folder() const;
+    std::optional<QString> day_folder(const QDateTime& at) const;
 
     QString m_base_folder;
     const Clock& m_clock;

@@ -44,10 +44,11 @@ Reception::Reception(ModMain& state, HistoryViews& views, const PictureSaver& sa
 {
 }
 
-bool Reception::recv(const QString& nick, const QString& str)
+bool Reception::recv(const QString& nick, const QString& str, const QDateTime& sent_at)
 {
     if (str == picture::END_MARKER)
-        return file_picture(nick);
+        return file_picture(nick, sent_at.isValid() ? sent_at.toLocalTime() : m_clock.now(),
+                            sent_at.isValid());
     if (str == picture::ERASE_MARKER)
         forget(nick);
     else if (str.startsWith(picture::SEGMENT_MARK))
@@ -170,15 +171,16 @@ void Reception::forget(const QString& nick)
         m_crowding_told = false;
 }
 
-bool Reception::file_picture(const QString& nick)
+// Only a picture with a server's time can be a replay of one filed before.
+bool Reception::file_picture(const QString& nick, const QDateTime& at, bool replayable)
 {
     const QString picture = QString::fromUtf8(m_state.pending_pics.stored(nick));
     forget(nick);
-    if (picture.isEmpty())
+    if (picture.isEmpty() || (replayable && is_held && is_held(nick, at, picture)))
         return false;
-    const int number = m_views.file(picture, nick, minute_text(m_clock));
+    const int number = m_views.file(picture, nick, at.toString(QStringLiteral("hh:mm")));
     m_views.jump_to_newest();
-    if (m_save_enabled() && !save_picture(number, nick)) {
+    if (m_save_enabled() && !save_picture(number, nick, at)) {
         report_failure();
         return true;
     }
@@ -191,11 +193,11 @@ bool Reception::file_picture(const QString& nick)
     return true;
 }
 
-bool Reception::save_picture(int number, const QString& nick)
+bool Reception::save_picture(int number, const QString& nick, const QDateTime& at)
 {
     const int lowest = m_state.view_count - 1;
     return m_views.draw_uncaptioned(lowest, number) &&
-           m_saver.save(m_views.image(lowest), nick).has_value();
+           m_saver.save(m_views.image(lowest), nick, at).has_value();
 }
 
 void Reception::report_failure()

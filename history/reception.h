@@ -32,9 +32,15 @@ public:
               qsizetype pending_limit = PENDING_LIMIT,
               qsizetype pending_total = memory_budget::PENDING_TOTAL);
 
+    // Asked before a picture with a server's time is filed, with its sender, time and text:
+    // true when the history holds it already, as a bouncer's replay brings it again; it is
+    // then dropped.
+    std::function<bool(const QString&, const QDateTime&, const QString&)> is_held;
+
     // Handles one channel message text from nick: a piece, "!DRAW", "!CLS" or anything else.
-    // True when it filed a picture.
-    bool recv(const QString& nick, const QString& str);
+    // True when it filed a picture. A picture is filed, captioned and saved under sent_at, the
+    // time of its "!DRAW", or under the clock's time when that is invalid.
+    bool recv(const QString& nick, const QString& str, const QDateTime& sent_at = {});
     // The sender old_nick is now new_nick: a picture under way goes on under the new name.
     void rename(const QString& old_nick, const QString& new_nick);
     // The connection dropped: the pictures under way can never end and go, marks and all.
@@ -60,8 +66,8 @@ private:
     void drop_oldest();
     void drop_picture(const QString& nick);
     void forget(const QString& nick);
-    bool file_picture(const QString& nick);
-    bool save_picture(int number, const QString& nick);
+    bool file_picture(const QString& nick, const QDateTime& at, bool replayable);
+    bool save_picture(int number, const QString& nick, const QDateTime& at);
 
     ModMain& m_state;
     HistoryViews& m_views;

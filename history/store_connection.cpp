@@ -26,6 +26,9 @@ const char* const SCHEMA = "CREATE TABLE IF NOT EXISTS pictures ("
                            " sender TEXT NOT NULL,"
                            " picture TEXT NOT NULL,"
                            " UNIQUE (channel, number))";
+// A replayed picture is looked for by its channel and time.
+const char* const TIME_INDEX =
+    "CREATE INDEX IF NOT EXISTS pictures_by_time ON pictures (channel, filed_at)";
 
 // One setup statement, the first value it must answer with (none when empty) and what an
 // other answer means.
@@ -47,6 +50,7 @@ const Step SETUP[] = {
     {"PRAGMA synchronous = NORMAL", "", StoreConnection::State::Failed},
     {"PRAGMA quick_check", "ok", StoreConnection::State::Damaged},
     {SCHEMA, "", StoreConnection::State::Failed},
+    {TIME_INDEX, "", StoreConnection::State::Failed},
     {"PRAGMA user_version = 1", "", StoreConnection::State::Failed},
 };
 

@@ -89,6 +89,9 @@ void Connection::begin_connect(const QString& host, const QString& port_text, bo
     m_own_prefix.clear();
     m_stand_in.clear();
     m_caps.clear();
+    m_held.clear();
+    m_held_bytes = 0;
+    m_held_overflowed = false;
     m_idle.heard(m_clock.elapsed_ms());
     m_tls = tls;
     const std::optional<int> port = connect_input::port_number(port_text);
@@ -280,6 +283,7 @@ void Connection::open_main_window()
         m_main->show_main();
     m_wait_time = m_window.selected_interval();
     m_stat = Stage::InChannel;
+    handle_held();
 }
 
 void Connection::queue_step()
@@ -320,8 +324,10 @@ void Connection::show_queue()
 void Connection::note_not_sent(const QString& status)
 {
     m_not_sent = status;
-    if (m_main)
-        m_main->set_status(status);
+    if (!m_main)
+        return;
+    m_main->line_refused();
+    m_main->set_status(status);
 }
 
 Connection::SendEnd Connection::send_and_wait(const QString& line)

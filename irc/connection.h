@@ -116,6 +116,8 @@ private:
     void Winsock1_Certificate(const QStringList& problems, const QString& fingerprint);
 
     void read_lines();
+    bool hold_back(const IrcLine& line, qsizetype bytes);
+    void handle_held();
     LineContext line_context() const;
     bool carry_out(const LineActions& actions);
     void open_registration();
@@ -175,6 +177,11 @@ private:
     QString m_loss_description;
     QString m_failure_description;
     bool m_reading = false;
+    // Channel lines that came before we were in the channel, as a bouncer replays them at once
+    // after the welcome; handled once in. Their bytes, and whether some did not fit.
+    QList<IrcLine> m_held;
+    qsizetype m_held_bytes = 0;
+    bool m_held_overflowed = false;
     // This attempt connects again after a drop.
     bool m_rejoin = false;
     // A stand-in while the server holds the window's nickname; empty otherwise.

@@ -6,11 +6,18 @@
 #include "event_pump.h"
 #include "line_socket.h"
 #include "main_window_link.h"
+#include "memory_budget.h"
 #include "sasl_plain.h"
 
+#include <QCoreApplication>
+
+#include <utility>
 #include <variant>
 
 namespace {
+
+const char* const HELD_OVERFLOW = QT_TRANSLATE_NOOP(
+    "Connection", "入室前に届いたチャンネルのメッセージが多すぎるので、残りは捨てました");
 
 template <class... Handlers> struct overloaded : Handlers...
 {
@@ -51,7 +58,10 @@ void Connection::read_lines()
         return;
     m_reading = true;
     while (const std::optional<QString> line = m_splitter.take_line()) {
-        if (!carry_out(m_handler.handle(cut_line(*line), line_context()))) {
+        const IrcLine cut = cut_line(*line);
+        if (hold_back(cut, line->size()))
+            continue;
+        if (!carry_out(m_handler.handle(cut, line_context()))) {
             m_splitter.drop_lines();
             break;
         }
@@ -61,6 +71,37 @@ void Connection::read_lines()
         take_received(m_socket, m_splitter);
     }
     m_reading = false;
+}
+
+// A bouncer sends our channel's JOIN and its replay right after the welcome, before we ask,
+// each line with its time: those lines wait until we are in the channel. Past their cap the
+// rest is dropped, told once.
+bool Connection::hold_back(const IrcLine& line, qsizetype bytes)
+{
+    const bool early =
+        m_stat == Stage::Registered || (m_stat == Stage::JoinSent && line.command != u"JOIN");
+    if (!early || (line.command != u"PRIVMSG" && line.command != u"JOIN") ||
+        !line.tags.contains(QStringLiteral("time")))
+        return false;
+    bytes *= qsizetype(sizeof(QChar));
+    if (m_held_bytes + bytes > memory_budget::HELD_LINES) {
+        if (!std::exchange(m_held_overflowed, true))
+            log_with_time(QCoreApplication::translate("Connection", HELD_OVERFLOW));
+        return true;
+    }
+    m_held.append(line);
+    m_held_bytes += bytes;
+    return true;
+}
+
+void Connection::handle_held()
+{
+    const QList<IrcLine> held = std::exchange(m_held, {});
+    m_held_bytes = 0;
+    for (const IrcLine& line : held) {
+        if (!carry_out(m_handler.handle(line, line_context())))
+            return;
+    }
 }
 
 // Read anew for every line: the one before may have moved the stage.
@@ -101,7 +142,7 @@ bool Connection::carry_out(const LineActions& actions)
         [this](const Log& a) { m_window.append_log(a.text); },
         [this](const Deliver& a) {
             if (m_main)
-                m_main->recv(a.nick, a.text);
+                m_main->recv(a.nick, a.text, a.sent_at);
         },
         [this](const RenameSender& a) {
             if (m_main)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -23,11 +24,13 @@ struct Log
     bool operator==(const Log&) const = default;
 };
 
-// A message to the joined channel, for the picture history.
+// A message to the joined channel, for the picture history; sent_at is the server's time tag,
+// invalid without one.
 struct Deliver
 {
     QString nick;
     QString text;
+    QDateTime sent_at = {};
     bool operator==(const Deliver&) const = default;
 };
 

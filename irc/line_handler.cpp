@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "memory_budget.h"
+#include "server_time.h"
 
 #include <QCoreApplication>
 
@@ -241,10 +242,7 @@ void LineHandler::channel_line(const IrcLine& line, const LineContext& context,
     } else if (line.command == u"PART" || line.command == u"QUIT") {
         announce(shown(WENT_OUT).arg(line.nick), context, actions);
     } else if (line.command == u"PRIVMSG" && to_own_channel(line, context)) {
-        // With echo-message the server sends our own lines back: they were filed as sent.
-        if (!(context.caps.contains(QStringLiteral("echo-message")) &&
-              is_own_nick(line.nick, context)))
-            actions.append(Deliver{line.nick, line.trailing});
+        actions.append(Deliver{line.nick, line.trailing, server_time(line.tags)});
     } else if (line.command == u"NICK") {
         if (const QString new_nick = nick_changed_to(line);
             !line.nick.isEmpty() && !new_nick.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // What the connection logic asks of the main window and its menus.
@@ -7,10 +8,13 @@ class MainWindowLink
 {
 public:
     virtual ~MainWindowLink() = default;
-    // Hands one channel message text to the picture history.
-    virtual void recv(const QString& nick, const QString& str) = 0;
+    // Hands one channel message text to the picture history; sent_at is the server's time of
+    // it, invalid when the server gave none.
+    virtual void recv(const QString& nick, const QString& str, const QDateTime& sent_at) = 0;
     // A sender's old and new nickname; a window keeping no pictures has nothing to do.
     virtual void rename_sender(const QString&, const QString&) {}
+    // The server refused one of our lines to the channel.
+    virtual void line_refused() {}
     // The own nickname changed: what shows it follows.
     virtual void identity_changed() {}
     // Writes the status line (lblStat).

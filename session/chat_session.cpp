@@ -2,9 +2,12 @@
 
 #include "clock.h"
 #include "picture_reuse.h"
+#include "picture_string.h"
 #include "replay.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,8 @@ const char* const PICTURES_DISCARDED =
     QT_TRANSLATE_NOOP("ChatSession", "　受信途中の絵は破棄しました。");
 const char* const RECONNECTING = QT_TRANSLATE_NOOP("ChatSession", "再接続中…");
 const char* const REJOINED = QT_TRANSLATE_NOOP("ChatSession", "再接続しました");
+const char* const DELIVERED = QT_TRANSLATE_NOOP("ChatSession", "絵がチャンネルに届きました");
+const QString ECHO_MESSAGE = QStringLiteral("echo-message");
 
 QString shown(const char* text)
 {
@@ -71,6 +76,9 @@ ChatSession::ChatSession(ModMain& state, LineSocket& socket, const Clock& clock,
       m_connection_view(&no_connection_view), m_channel_view(&no_channel_view)
 {
     m_connection.set_main_window(this);
+    m_reception.is_held = [this](const QString& nick, const QDateTime& at, const QString& picture) {
+        return m_keeping.holds(nick, at, picture);
+    };
     m_views.on_scroll_changed = [this] { m_channel_view->scroll_changed(); };
     m_views.on_view_changed = [this](int view) { m_channel_view->view_changed(view); };
 }
@@ -151,11 +159,47 @@ int ChatSession::queued_lines() const
 
 void ChatSession::recv(const QString& nick, const QString& str)
 {
-    if (!m_reception.recv(nick, str))
-        return;
-    m_keeping.filed(m_views.newest());
+    if (nick != own_nick() || !echoes())
+        file_line(nick, str, QDateTime());
+}
+
+void ChatSession::recv(const QString& nick, const QString& str, const QDateTime& sent_at)
+{
+    const bool filed = file_line(nick, str, sent_at);
+    if (nick == own_nick() && echoes())
+        own_line_echoed(str, filed);
+}
+
+bool ChatSession::echoes() const
+{
+    return m_connection.caps().contains(ECHO_MESSAGE);
+}
+
+// Without the server's time the picture is filed under the clock's.
+bool ChatSession::file_line(const QString& nick, const QString& str, const QDateTime& sent_at)
+{
+    if (!m_reception.recv(nick, str, sent_at))
+        return false;
+    m_keeping.filed(m_views.newest(),
+                    sent_at.isValid() ? sent_at.toMSecsSinceEpoch() : m_clock.epoch_ms());
     if (nick != own_nick())
         m_channel_view->picture_arrived();
+    return true;
+}
+
+// Only the server's echo shows a picture reached the channel; one with a refused line did not
+// reach it whole, and its refusal stays on the status line.
+void ChatSession::own_line_echoed(const QString& str, bool filed)
+{
+    if (str == picture::ERASE_MARKER)
+        m_own_refused = false;
+    if (filed && !std::exchange(m_own_refused, false))
+        set_status(minute_text(m_clock) + u' ' + shown(DELIVERED));
+}
+
+void ChatSession::line_refused()
+{
+    m_own_refused = true;
 }
 
 void ChatSession::rename_sender(const QString& old_nick, const QString& new_nick)

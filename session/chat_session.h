@@ -84,8 +84,12 @@ public:
     IniFile& settings() { return m_settings; }
     const IniFile& settings() const { return m_settings; }
 
-    // Hands one channel message text to the history; the own drawing's echo comes here too.
+    // Hands one channel message text to the history, as arrived now; the own drawing's lines
+    // come here too as they are queued, and wait for the server's echo where it gives one.
     void recv(const QString& nick, const QString& str) override;
+    // Hands one channel message text from the server to the history: a picture is filed under
+    // the server's time sent_at where it gave one, under the arrival time otherwise.
+    void recv(const QString& nick, const QString& str, const QDateTime& sent_at) override;
     // A sender's new nickname: its picture under way goes on under it.
     void rename_sender(const QString& old_nick, const QString& new_nick) override;
     // The own nickname and the channel of the current connection.
@@ -130,7 +134,12 @@ private:
     void show_main() override;
     void hide_main() override;
     void identity_changed() override;
+    void line_refused() override;
 
+    // Whether the server sends the own lines back.
+    bool echoes() const;
+    bool file_line(const QString& nick, const QString& str, const QDateTime& sent_at);
+    void own_line_echoed(const QString& str, bool filed);
     void rejoin();
     void tell_reconnect(const QString& text);
 
@@ -152,6 +161,8 @@ private:
     ConnectRequest m_request;
     ReconnectPolicy m_reconnect;
     bool m_save = false;
+    // The server refused a line of the own picture whose echo is coming in.
+    bool m_own_refused = false;
     ConnectionView* m_connection_view;
     ChannelView* m_channel_view;
 };

@@ -50,12 +50,12 @@ bool HistoryKeeping::load_page(int first, int last)
     return page.size() == last - first + 1;
 }
 
-void HistoryKeeping::filed(int number)
+void HistoryKeeping::filed(int number, qint64 filed_at_ms)
 {
     if (m_channel.isEmpty() || !m_store.is_open())
         return;
     // The picture's bytes are shared with memory, not copied.
-    const history::FiledPicture picture{number, m_state.pic_time.value(number), m_clock.epoch_ms(),
+    const history::FiledPicture picture{number, m_state.pic_time.value(number), filed_at_ms,
                                         m_state.pic_sender.value(number),
                                         m_state.pic_store.stored(number)};
     m_unwritten += picture.picture.size() + qsizetype(sizeof(QChar)) * picture.sender.size();
@@ -63,6 +63,11 @@ void HistoryKeeping::filed(int number)
     // A flood within one event-loop turn must not pile up in memory until the window flushes.
     if (m_unwritten > memory_budget::HISTORY_UNWRITTEN)
         flush();
+}
+
+bool HistoryKeeping::holds(const QString& sender, const QDateTime& at, const QString& picture) const
+{
+    return !m_channel.isEmpty() && m_store.holds(m_channel, sender, at, picture);
 }
 
 void HistoryKeeping::flush()

@@ -25,8 +25,11 @@ public:
 
     // In channel from now: its stored pictures fill the views, as many as memory keeps.
     void join(const QString& channel);
-    // Picture number was just filed in memory.
-    void filed(int number);
+    // Picture number was just filed in memory, under the time at.
+    void filed(int number, qint64 filed_at_ms);
+    // Whether the joined channel's stored history holds a picture from sender filed at that
+    // millisecond with that text.
+    bool holds(const QString& sender, const QDateTime& at, const QString& picture) const;
     // Writes what was filed since the last flush: once per event-loop turn or so.
     void flush();
     // Forgets the history, the joined channel's stored pictures included.

@@ -122,6 +122,10 @@ Deleting it when the certificate was not replaced may let others read what you s
         <source>再接続しました</source>
         <translation>Reconnected</translation>
     </message>
+    <message>
+        <source>絵がチャンネルに届きました</source>
+        <translation>The picture reached the channel</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmHistclear</name>
@@ -231,6 +235,10 @@ Please check the server name and the port.</translation>
 The account password would cross the network as it is.
 
 Send the password and connect anyway?</translation>
+    </message>
+    <message>
+        <source>入室前に届いたチャンネルのメッセージが多すぎるので、残りは捨てました</source>
+        <translation>Too many channel messages came before joining; the rest were dropped</translation>
     </message>
 </context>
 <context>

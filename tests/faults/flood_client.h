@@ -40,7 +40,10 @@ public:
 class CountingMain : public MainWindowLink
 {
 public:
-    void recv(const QString& nick, const QString& str) override { ++received[nick + u' ' + str]; }
+    void recv(const QString& nick, const QString& str, const QDateTime&) override
+    {
+        ++received[nick + u' ' + str];
+    }
     void set_status(const QString&) override {}
     void sankasya_list() override {}
     void show_member_count() override {}

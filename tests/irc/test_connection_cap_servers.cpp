@@ -125,11 +125,15 @@ void TestConnectionCapServers::registers_and_draws()
         QCOMPARE(cut_line(bob.wait_for(is_privmsg_from_ann)).trailing, piece);
     const QStringList bobs = picture_pieces(5);
     QList<std::pair<QString, QString>> expected;
+    // With echo-message our own lines come back first, for the session to file them then.
+    if (caps.contains(QStringLiteral("echo-message"))) {
+        for (const QString& piece : anns)
+            expected.append({QStringLiteral("ann"), piece});
+    }
     for (const QString& piece : bobs) {
         bob.send_line("PRIVMSG " + CHANNEL + " :" + piece);
         expected.append({QStringLiteral("bob"), piece});
     }
-    // With echo-message our own lines come back too: they are not taken for someone's.
     QTRY_COMPARE_WITH_TIMEOUT(ann.main.received, expected, LiveConnection::TIMEOUT_MS);
     QVERIFY(ann.window.messages.isEmpty());
 }

@@ -11,7 +11,11 @@ struct Describe
 {
     QString operator()(const SendNow& a) const { return "SendNow " + a.line; }
     QString operator()(const Log& a) const { return "Log " + a.text; }
-    QString operator()(const Deliver& a) const { return "Deliver " + a.nick + u' ' + a.text; }
+    QString operator()(const Deliver& a) const
+    {
+        return "Deliver " + a.nick + u' ' + a.text +
+               (a.sent_at.isValid() ? " at " + a.sent_at.toString(Qt::ISODateWithMs) : "");
+    }
     QString operator()(const RenameSender& a) const
     {
         return "RenameSender " + a.old_nick + " -> " + a.new_nick;
@@ -185,6 +189,30 @@ void channel_message_rows()
         {});
 }
 
+// The server's time tag goes with the message; anything but a UTC time counts as none.
+void server_time_rows()
+{
+    const QDateTime noon(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC);
+    row("time tag with milliseconds", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW", noon}});
+    row("time tag among others, without milliseconds", Stage::InChannel,
+        "@msgid=x1;time=2027-01-01T12:00:00Z;+draft/y=z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW", noon}});
+    row("time tag on a message to another channel", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_x :!DRAW", {});
+    row("time tag without its zone", Stage::InChannel,
+        "@time=2027-01-01T12:00:00.000 :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+    row("time tag of no date", Stage::InChannel,
+        "@time=2027-13-45T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+    row("time tag of words", Stage::InChannel,
+        "@time=yesterday\sZ :bob!b@h PRIVMSG #tekuri_free :!DRAW", {Deliver{"bob", "!DRAW"}});
+    row("empty time tag", Stage::InChannel, "@time= :bob!b@h PRIVMSG #tekuri_free :!DRAW",
+        {Deliver{"bob", "!DRAW"}});
+}
+
 void channel_rows()
 {
     row("someone joins", Stage::InChannel, ":bob!b@h JOIN :#tekuri_free",
@@ -275,7 +303,7 @@ private slots:
     void negotiation();
     void negotiation_waits_a_few_seconds_data();
     void negotiation_waits_a_few_seconds();
-    void echoed_own_line_is_not_delivered_again();
+    void echoed_own_line_is_delivered();
 };
 
 void TestLineHandler::actions_data()
@@ -287,6 +315,7 @@ void TestLineHandler::actions_data()
     registration_rows();
     join_sent_rows();
     channel_message_rows();
+    server_time_rows();
     channel_rows();
     nick_change_rows();
     refusal_rows();
@@ -510,13 +539,16 @@ void TestLineHandler::negotiation_waits_a_few_seconds()
     QCOMPARE(rig.handler.check_patience(context), LineActions{});
 }
 
-void TestLineHandler::echoed_own_line_is_not_delivered_again()
+// With echo-message the own lines come back from the server, and the session files them then.
+void TestLineHandler::echoed_own_line_is_delivered()
 {
     HandlerRig rig;
     LineContext context{Stage::InChannel, true, "me", "#tekuri_free"};
     context.caps = {"echo-message"};
-    QCOMPARE(rig.handler.handle(cut_line(":me!m@h PRIVMSG #tekuri_free :0a1b"), context),
-             LineActions{});
+    QCOMPARE(
+        rig.handler.handle(
+            cut_line("@time=2027-01-01T12:00:00.000Z :me!m@h PRIVMSG #tekuri_free :0a1b"), context),
+        (LineActions{Deliver{"me", "0a1b", QDateTime(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC)}}));
     QCOMPARE(rig.handler.handle(cut_line(":bob!b@h PRIVMSG #tekuri_free :0a1b"), context),
              (LineActions{Deliver{"bob", "0a1b"}}));
 }

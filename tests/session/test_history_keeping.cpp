@@ -135,7 +135,7 @@ struct SmallMemory
         for (int k = first; k <= last; ++k) {
             const history::StoredPicture picture = test_picture(k);
             QCOMPARE(views.file(picture.picture, picture.sender, picture.caption_time), k);
-            keeping.filed(k);
+            keeping.filed(k, clock.epoch_ms());
             views.jump_to_newest();
         }
     }

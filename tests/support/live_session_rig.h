@@ -23,18 +23,21 @@ struct LiveSessionRig : LiveWire, SessionRig
     // server's answer; the bound matters only when something is wrong.
     static constexpr int TIMEOUT_MS = 15000;
 
+    // The settings and the history store in settings, a folder of the rig's own when empty.
     explicit LiveSessionRig(const QString& pictures_folder,
                             const QString& nick = QStringLiteral("painter"),
-                            const QString& word = QStringLiteral("live"))
-        : SessionRig(socket, pump, pictures_folder), nick(nick), word(word)
+                            const QString& word = QStringLiteral("live"),
+                            const QString& settings = {})
+        : SessionRig(socket, pump, pictures_folder, 3, settings), nick(nick), word(word)
     {
     }
 
-    // Connects to 127.0.0.1 on the port and ticks until in the channel; false when
+    // Connects to 127.0.0.1 on the port, with the login, and ticks until in the channel; false when
     // registration failed or timed out.
-    bool join(quint16 port)
+    bool join(quint16 port, const Login& login = {})
     {
-        session.connect({QStringLiteral("127.0.0.1"), QString::number(port), false, nick, word, 1});
+        session.connect({QStringLiteral("127.0.0.1"), QString::number(port), false, nick, word, 1,
+                         true, login});
         // The clock stands still: registration is not timed out meanwhile.
         return tick_until([this] { return session.connection().stat() == Stage::InChannel; }, 0);
     }

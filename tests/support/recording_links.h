@@ -77,7 +77,11 @@ class RecordingMain : public MainWindowLink
 public:
     explicit RecordingMain(QStringList& journal) : m_journal(journal) {}
 
-    void recv(const QString& nick, const QString& str) override { received.append({nick, str}); }
+    void recv(const QString& nick, const QString& str, const QDateTime& sent_at) override
+    {
+        received.append({nick, str});
+        sent_times.append(sent_at);
+    }
     void set_status(const QString& text) override { statuses.append(text); }
     void identity_changed() override { ++identity_changes; }
     void rename_sender(const QString& old_nick, const QString& new_nick) override
@@ -98,6 +102,8 @@ public:
     }
 
     QList<std::pair<QString, QString>> received;
+    // The server's time of each received text, invalid where it gave none.
+    QList<QDateTime> sent_times;
     QStringList statuses;
     int roster_rebuilds = 0;
     int count_updates = 0;

@@ -68,14 +68,18 @@ struct FakeSessionRig : FakeWire, SessionRig
     }
 
     // Connects as "me" to "#tekuri_" + word and registers into the channel; true once the
-    // main window opened. What was sent on the way is forgotten.
-    bool join(const QString& word = QStringLiteral("free"))
+    // main window opened. The server offers and acknowledges caps (names with blanks between)
+    // when given. What was sent on the way is forgotten.
+    bool join(const QString& word = QStringLiteral("free"), const QString& caps = {})
     {
         session.connect({QStringLiteral("irc.test"), QStringLiteral("6667"), false,
                          QStringLiteral("me"), word});
         socket.accept();
         session.tick();
         session.tick();
+        if (!caps.isEmpty())
+            socket.feed(
+                (":srv CAP * LS :" + caps + "\r\n:srv CAP me ACK :" + caps + "\r\n").toUtf8());
         socket.feed(":srv 376 me :End of MOTD command\r\n");
         session.tick();
         session.tick();
