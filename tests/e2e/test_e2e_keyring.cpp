@@ -7,6 +7,23 @@
 namespace {
 
 const QString PASSWORD = QStringLiteral("hirake-goma");
+// The inside of the server password box, in the connection window.
+const QRect SERVER_PASSWORD_INSIDE{124, 268, 110, 10};
+
+// Whether the server password box shows dots, as once the keyring has answered.
+bool shows_password_dots(TekuriClient& client)
+{
+    const QRect inside = SERVER_PASSWORD_INSIDE.translated(
+        client.x().geometry(client.connection_window()).topLeft());
+    const QImage box = client.grab_screen().copy(inside);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            if (qGray(box.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -45,7 +62,9 @@ void TestE2eKeyring::server_password_filled_at_the_next_start()
     QVERIFY2(ann.dismiss_message_box() && ann.quit(), qPrintable(ann.failure()));
 
     QVERIFY2(server.start(), qPrintable(server.failure()));
-    QVERIFY2(ann.restart() && ann.press_connect() && ann.wait_joined(), qPrintable(ann.failure()));
+    QVERIFY2(ann.restart(), qPrintable(ann.failure()));
+    QVERIFY(QTest::qWaitFor([&] { return shows_password_dots(ann); }, TekuriClient::TIMEOUT_MS));
+    QVERIFY2(ann.press_connect() && ann.wait_joined(), qPrintable(ann.failure()));
     QFile settings(ann.folder() + "/settei.ini");
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(!settings.readAll().contains(PASSWORD.toLatin1()));
