@@ -41,7 +41,8 @@ check_listing() {
 check_depends() {
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in fonts-ipafont-gothic libqt6widgets6 libqt6network6 libqt6sql6-sqlite libsecret-1-0; do
+    for needed in fonts-ipafont-gothic libqt6widgets6 libqt6network6 libqt6sql6-sqlite libqt6keychain1 \
+        libsecret-1-0; do
         grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
     done
     echo "depends: $depends"

@@ -79,7 +79,7 @@ QLineEdit* line_edit(QWidget* parent, const QString& tool_tip, int max_length)
     return edit;
 }
 
-// Shows dots; its text is held for this run only.
+// Shows dots; the password keeper fills it and keeps what was typed, never in a file.
 QLineEdit* password_edit(QWidget* parent, const QString& tool_tip)
 {
     QLineEdit* edit = line_edit(parent, tool_tip, 0);
@@ -99,14 +99,18 @@ QLineEdit* first_to_fill(std::initializer_list<QLineEdit*> boxes)
 
 } // namespace
 
-frmSock::frmSock(ChatSession& session, QWidget* parent)
+frmSock::frmSock(ChatSession& session, PasswordKeeper& keeper, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_session(session)
+      m_session(session), m_keeper(keeper)
 {
     build_controls();
     place_controls();
     Form_Load();
+    m_keeper.set_view(*this);
+    look_up_passwords();
+    for (QLineEdit* box : {txtServer, txtPort, txtNick, txtAccount})
+        connect(box, &QLineEdit::editingFinished, this, &frmSock::look_up_passwords);
     fit_caption_font(*this, fixed_captions());
     first_to_fill({txtServer, txtNick, txtChannel})->setFocus();
 }
@@ -241,6 +245,10 @@ void frmSock::Command1_Click()
     Timer1->start(TIMER_MS);
     Text1->clear();
     m_session.connect(request());
+    m_keeper.keep(password_place(), txtServerPassword->text(), txtAccountPassword->text());
+    // What the boxes hold is kept now: the next place's passwords may replace it.
+    txtServerPassword->setModified(false);
+    txtAccountPassword->setModified(false);
     enable_change(false);
     write_settings();
 }
@@ -260,6 +268,17 @@ ConnectRequest frmSock::request() const
             cmbBetween->currentText().toInt(),
             chkReconnect->isChecked(),
             {txtServerPassword->text(), txtAccount->text().trimmed(), txtAccountPassword->text()}};
+}
+
+PasswordPlace frmSock::password_place() const
+{
+    return {txtServer->text(), connect_input::port_number(txtPort->text()).value_or(0),
+            txtNick->text(), txtAccount->text().trimmed()};
+}
+
+void frmSock::look_up_passwords()
+{
+    m_keeper.look_up(password_place());
 }
 
 void frmSock::write_settings()
@@ -336,6 +355,22 @@ bool frmSock::trust_certificate(const QString& question)
 bool frmSock::send_password_in_clear(const QString& question)
 {
     return ask_clear_password(this, windowTitle(), question);
+}
+
+// A password the user typed since the last fill is what the user means: a late answer of the
+// keyring leaves it.
+void frmSock::fill_password(PasswordBox box, const QString& password)
+{
+    QLineEdit* edit = box == PasswordBox::server ? txtServerPassword : txtAccountPassword;
+    if (!edit->isModified())
+        edit->setText(password);
+}
+
+void frmSock::show_password_note(const QString& text)
+{
+    for (QLineEdit* edit : {txtServerPassword, txtAccountPassword})
+        edit->setToolTip(edit->toolTip() + QLatin1Char('\n') + text);
+    append_log(text);
 }
 
 void frmSock::closeEvent(QCloseEvent* event)

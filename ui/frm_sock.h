@@ -2,6 +2,7 @@
 
 #include "caption_font.h"
 #include "chat_session.h"
+#include "password_keeper.h"
 #include "session_views.h"
 
 #include <QDialog>
@@ -19,14 +20,14 @@ class QTimer;
 
 // The connection window over the session: server, port, nickname, channel and interval
 // inputs, the server messages during registration, and the 500 ms timer that drives the
-// connection.
-class frmSock : public QDialog, public ConnectionView
+// connection. Its password boxes are filled and kept by the password keeper.
+class frmSock : public QDialog, public ConnectionView, public PasswordBoxesView
 {
     Q_OBJECT
 
 public:
-    // Loads the window from the session's settings file.
-    explicit frmSock(ChatSession& session, QWidget* parent = nullptr);
+    // Loads the window from the session's settings file, and asks the keeper for the passwords.
+    frmSock(ChatSession& session, PasswordKeeper& keeper, QWidget* parent = nullptr);
 
     // The warning box of this window for text.
     std::unique_ptr<QMessageBox> make_warning_box(const QString& text);
@@ -42,6 +43,10 @@ public:
     bool trust_certificate(const QString& question) override;
     // Asks the user in a box of this window whether to send the account password unencrypted.
     bool send_password_in_clear(const QString& question) override;
+
+    // PasswordBoxesView
+    void fill_password(PasswordBox box, const QString& password) override;
+    void show_password_note(const QString& text) override;
 
     QLabel* Label1;
     QLineEdit* txtServer;
@@ -84,7 +89,10 @@ private:
     void Command1_Click();
     void Timer1_Timer();
     ConnectRequest request() const;
+    PasswordPlace password_place() const;
+    void look_up_passwords();
     void write_settings();
 
     ChatSession& m_session;
+    PasswordKeeper& m_keeper;
 };

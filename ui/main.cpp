@@ -4,7 +4,9 @@
 #include "frm_main.h"
 #include "frm_sock.h"
 #include "keep_at_end.h"
+#include "keyring_vault.h"
 #include "mod_main.h"
+#include "password_keeper.h"
 #include "program_icon.h"
 #include "qt_translations.h"
 #include "tcp_line_socket.h"
@@ -24,13 +26,15 @@ int main(int argc, char* argv[])
     QtEventPump pump;
     TcpLineSocket socket;
     X11PointerSpeed pointer_speed;
+    KeyringVault keyring;
+    PasswordKeeper keeper(keyring);
     std::unique_ptr<ChatSession> session;
     std::unique_ptr<frmSock> sock;
     std::unique_ptr<FrmMain> main_window;
 
     startup(modMain(), [&] {
         session = std::make_unique<ChatSession>(modMain(), socket, clock, pump, places);
-        sock = std::make_unique<frmSock>(*session);
+        sock = std::make_unique<frmSock>(*session, keeper);
         main_window = std::make_unique<FrmMain>(modMain(), *session, *sock, pointer_speed,
                                                 [&] { sock->close(); });
         session->set_connection_view(*sock);

@@ -10,6 +10,7 @@ namespace {
 // Places in the windows' client areas, in pixels.
 constexpr QPoint NICK_BOX{88 + 20, 52 + 9};
 constexpr QPoint CHANNEL_BOX{304 + 20, 52 + 9};
+constexpr QPoint SERVER_PASSWORD_BOX{120 + 20, 264 + 9};
 constexpr QPoint CANVAS{2, 392};
 constexpr int VIEW_LEFT = 2;
 constexpr int VIEW_STEP = 130;
@@ -153,6 +154,15 @@ bool TekuriClient::type_in_and_connect()
                        m_x.click(origin + CHANNEL_BOX * scale) &&
                        m_x.key({QStringLiteral("ctrl+a")}) && m_x.type(m_setup.word) &&
                        m_x.key({QStringLiteral("Return")});
+    return typed || fail(m_x.failure());
+}
+
+bool TekuriClient::type_server_password(const QString& password)
+{
+    const QPoint origin = m_x.geometry(m_connection_window).topLeft();
+    const bool typed = m_x.focus(m_connection_window) &&
+                       m_x.click(origin + SERVER_PASSWORD_BOX * m_setup.scale) &&
+                       m_x.key({QStringLiteral("ctrl+a")}) && m_x.type(password);
     return typed || fail(m_x.failure());
 }
 

@@ -64,6 +64,8 @@ public:
     bool join();
     // Types the nickname and the channel word into their boxes and presses Enter.
     bool type_in_and_connect();
+    // Types the server password into its box.
+    bool type_server_password(const QString& password);
     // Presses Enter on the connection window, whose boxes are already filled.
     bool press_connect();
     // The connection window's title in the client's language.

@@ -72,5 +72,10 @@ QProcessEnvironment XvfbScreen::environment() const
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    // A session bus that cannot exist: the program never reaches the developer's keyring, and
+    // D-Bus never autolaunches a bus (and a keyring on it) for this display; it keeps the
+    // passwords for the run, as on a desktop without a keyring.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/dev/null/no-bus"));
     return env;
 }

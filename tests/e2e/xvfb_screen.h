@@ -25,7 +25,8 @@ public:
     bool start();
     // The display name, ":N".
     const QString& display() const { return m_display; }
-    // The calling process's environment with DISPLAY pointing at this screen.
+    // The calling process's environment with DISPLAY pointing at this screen, and a session bus
+    // address that reaches no bus.
     QProcessEnvironment environment() const;
     const QString& failure() const { return m_failure; }
 

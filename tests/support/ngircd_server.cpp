@@ -140,6 +140,8 @@ QString NgircdServer::config() const
         m_options.motd
             ? QStringLiteral("MotdPhrase = Welcome to the test server\n")
             : QStringLiteral("MotdFile = %1\n").arg(dir.filePath(QStringLiteral("missing.motd")));
+    if (!m_options.password.isEmpty())
+        text += QStringLiteral("Password = %1\n").arg(m_options.password);
     text += QStringLiteral("[Limits]\n"
                            "MaxNickLength = %1\n"
                            "MaxConnectionsIP = 0\n"

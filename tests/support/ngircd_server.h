@@ -32,6 +32,8 @@ struct NgircdOptions
     QList<LinkPeer> links = {};
     // Shown as every client's host in place of its address; empty for the address.
     QString cloak_host = {};
+    // The password every client must send (PASS) to register; none when empty.
+    QString password = {};
     // Also listen for TLS clients, on tls_port(), with this certificate.
     std::optional<ServerTls> tls = {};
 };

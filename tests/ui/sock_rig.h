@@ -7,7 +7,9 @@
 #include "fake_socket.h"
 #include "frm_sock.h"
 #include "manual_clock.h"
+#include "memory_vault.h"
 #include "mod_main.h"
+#include "password_keeper.h"
 #include "scripted_pump.h"
 
 #include <QCheckBox>
@@ -44,10 +46,12 @@ public:
     bool real_boxes = false;
 };
 
-// A connection window over a session on fakes, with its settings file in a temporary folder.
+// A connection window over a session on fakes, with its settings file in a temporary folder,
+// and its passwords in memory or in the keyring given.
 struct SockRig
 {
-    explicit SockRig(const QByteArray& settings = {})
+    explicit SockRig(const QByteArray& settings = {}, PasswordVault* keyring = nullptr)
+        : keeper(keyring ? *keyring : memory)
     {
         startup(state, [] {});
         pump.set_fallback([this] { socket.complete_send(); });
@@ -58,7 +62,7 @@ struct SockRig
         }
         session = std::make_unique<ChatSession>(state, socket, clock, pump,
                                                 FilePlaces{folder.path(), folder.path()});
-        sock = std::make_unique<RecordingSock>(*session);
+        sock = std::make_unique<RecordingSock>(*session, keeper);
         session->set_connection_view(*sock);
     }
 
@@ -88,6 +92,8 @@ struct SockRig
     ManualClock clock;
     ScriptedPump pump;
     ModMain state;
+    MemoryVault memory;
+    PasswordKeeper keeper;
     std::unique_ptr<ChatSession> session;
     std::unique_ptr<RecordingSock> sock;
 };
