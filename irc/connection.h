@@ -27,6 +27,9 @@ class Connection : public QObject
     Q_OBJECT
 
 public:
+    // While lines are handled, the events (input, paints) run at most this long apart.
+    static constexpr qint64 EVENTS_EVERY_MS = 8;
+
     Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
                ConnectionWindowLink& window, const IniFile& settings, SharedMap<int>& member_list);
 
@@ -111,6 +114,7 @@ private:
     void Winsock1_Certificate(const QStringList& problems, const QString& fingerprint);
 
     void read_lines();
+    void run_events(qint64& ran_ms);
     LineContext line_context() const;
     bool carry_out(const LineActions& actions);
     void send_registration_line(const QString& line, Stage next);

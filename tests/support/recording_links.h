@@ -77,7 +77,12 @@ class RecordingMain : public MainWindowLink
 public:
     explicit RecordingMain(QStringList& journal) : m_journal(journal) {}
 
-    void recv(const QString& nick, const QString& str) override { received.append({nick, str}); }
+    void recv(const QString& nick, const QString& str) override
+    {
+        received.append({nick, str});
+        if (after_recv)
+            after_recv();
+    }
     void set_status(const QString& text) override { statuses.append(text); }
     void identity_changed() override { ++identity_changes; }
     void rename_sender(const QString& old_nick, const QString& new_nick) override
@@ -104,6 +109,8 @@ public:
     int identity_changes = 0;
     QStringList renames;
     bool visible = false;
+    // Runs after each recv is recorded.
+    std::function<void()> after_recv;
 
 private:
     QStringList& m_journal;
