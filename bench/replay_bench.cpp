@@ -7,6 +7,7 @@
 #include "image_surface.h"
 #include "painter_surfaces.h"
 #include "picture_string.h"
+#include "proc_stats.h"
 #include "replay.h"
 #include "sample_pictures.h"
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -239,12 +239,12 @@ void BM_stroke_picture_contenders(benchmark::State& state)
             const int c = (i + int(rounds.size())) % CONTENDERS;
             // Untimed first: the contender before left its own data in the caches.
             runs[c]();
-            const auto start = std::chrono::steady_clock::now();
+            // The thread's CPU time: under load, wall time counts the long QPainter draws
+            // preempted far more often than the short replay.
+            const double start = proc_stats::thread_cpu_seconds();
             runs[c]();
             benchmark::ClobberMemory();
-            ms[c] =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
+            ms[c] = (proc_stats::thread_cpu_seconds() - start) * 1000;
         }
         rounds.push_back(ms);
     }
@@ -274,11 +274,11 @@ void replay_figures(const Timings& ms, Summary& summary)
         const double polyline_speed_up = median_ratio(rounds, POLYLINE, DIRECT);
         const double over_spans = median_ratio(rounds, DIRECT, SPAN_BOUND);
         summary.add("stroke picture replay: %.3f ms", median_ms(rounds, DIRECT));
-        summary.add("replay speed-up vs QPainter: %.1fx%s", speed_up,
-                    speed_up >= 25 ? "" : "  (goal ≥ 25x missed)");
+        summary.add("replay speed-up vs qpainter: %.1fx%s", speed_up,
+                    goal_note(speed_up >= 40, ">= 40x"));
         summary.add("QPainter stroke picture replay: %.3f ms", median_ms(rounds, QPAINTER));
-        summary.add("replay speed-up vs QPainter polyline: %.1fx%s", polyline_speed_up,
-                    polyline_speed_up >= 15 ? "" : "  (goal ≥ 15x missed)");
+        summary.add("replay speed-up vs qpainter polyline: %.1fx%s", polyline_speed_up,
+                    goal_note(polyline_speed_up >= 30, ">= 30x"));
         summary.add("QPainter polyline stroke picture replay: %.3f ms",
                     median_ms(rounds, POLYLINE));
         summary.add("replay vs pixel bound: %.1fx", median_ratio(rounds, DIRECT, PIXEL_BOUND));
