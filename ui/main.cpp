@@ -11,6 +11,7 @@
 #include "x11_pointer_speed.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ int main(int argc, char* argv[])
         session->set_connection_view(*sock);
         session->set_channel_view(*main_window);
         sock->show();
+        // The SQLite driver and the history file wait until the window is on the screen.
+        QTimer::singleShot(0, sock.get(), [&] { session->open_history(); });
     });
     const int code = app.exec();
     keep_for_next_run(session->settings(), *sock, *main_window);
