@@ -52,12 +52,13 @@ void Connection::read_lines()
         return;
     m_reading = true;
     qint64 events_ran_ms = m_clock.elapsed_ms();
-    bool handled = false;
+    // Whether lines were handled since the events last ran.
+    bool unseen = false;
     while (true) {
         std::optional<QString> line = m_splitter.take_line();
-        if (!line && handled) {
+        if (!line && unseen) {
             run_events(events_ran_ms);
-            handled = false;
+            unseen = false;
             line = m_splitter.take_line();
         }
         if (!line)
@@ -66,16 +67,19 @@ void Connection::read_lines()
             m_splitter.drop_lines();
             break;
         }
-        handled = m_clock.elapsed_ms() - events_ran_ms < EVENTS_EVERY_MS;
-        if (!handled)
+        unseen = true;
+        if (m_clock.elapsed_ms() - events_ran_ms >= EVENTS_EVERY_MS) {
             run_events(events_ran_ms);
+            unseen = false;
+        }
+        // Bytes that came in while the line was handled or the events ran raise no second
+        // DataArrival, nor do those left in the socket for want of room.
         take_received(m_socket, m_splitter);
     }
     m_reading = false;
 }
 
-// Bytes that came in while the events ran raise no second DataArrival, nor do those left in
-// the socket for want of room.
+// The events, then what they let in: the lines may have run out only for want of room.
 void Connection::run_events(qint64& ran_ms)
 {
     m_pump.run_pending();
