@@ -25,6 +25,7 @@ BenchClient::BenchClient(const QString& nick, int view_count, bool history_store
     m_session.views().view_change();
     m_session.set_connection_view(window);
     m_session.set_channel_view(channel);
+    m_session.open_history();
     QObject::connect(&m_timer, &QTimer::timeout, [this] { m_session.tick(); });
     QObject::connect(&m_flush_timer, &QTimer::timeout, [this] { m_session.flush_history(); });
     m_flush_timer.start(FLUSH_MS);

@@ -1,6 +1,7 @@
 // Runs the Google Benchmarks, then the measurements of whole scenarios, and ends with the
 // summary lines.
 #include "figures.h"
+#include "private_x_server.h"
 
 #include <QApplication>
 
@@ -65,9 +66,13 @@ void Summary::print() const
 
 int main(int argc, char** argv)
 {
-    // Text and the main window's menus need fonts and widgets, not a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // The windows are measured on a private X server, as the user sees them; without Xvfb, or
+    // with a platform named, they paint where that platform lets them.
+    PrivateXServer x_server;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !x_server.start()) {
+        std::printf("no Xvfb: the windows are measured offscreen\n");
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;

@@ -81,5 +81,6 @@ void idle_figures(DesktopSession& session, Summary& summary)
     }
     std::printf("idle: client %.3f s, bare qt window %.3f s of CPU in %d s\n", client_cpu, bare_cpu,
                 IDLE_MS / 1000);
-    summary.add("idle cpu vs bare qt: %.2fx", client_cpu / bare_cpu);
+    const double ratio = client_cpu / bare_cpu;
+    summary.add("idle cpu vs bare qt window: %.2fx%s", ratio, goal_note(ratio <= 1.2, "<= 1.2x"));
 }

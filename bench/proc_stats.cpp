@@ -5,9 +5,19 @@
 
 #include <ctime>
 
+#include <unistd.h>
+
 namespace proc_stats {
 
 namespace {
+
+double schedstat_seconds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble() * 1e-9;
+}
 
 double seconds_of(clockid_t clock)
 {
@@ -38,12 +48,23 @@ double process_cpu_seconds(qint64 pid)
         return -1;
     double total = 0;
     for (const QString& thread : threads) {
-        QFile file(tasks.filePath(thread + QStringLiteral("/schedstat")));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        total += file.readAll().split(' ').value(0).toDouble() * 1e-9;
+        const double seconds =
+            schedstat_seconds(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        // A thread that ended meanwhile took its time with it.
+        if (seconds > 0)
+            total += seconds;
     }
     return total;
+}
+
+double task_cpu_seconds(qint64 tid)
+{
+    return schedstat_seconds(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+}
+
+qint64 current_thread_id()
+{
+    return ::gettid();
 }
 
 qint64 resident_bytes()

@@ -10,6 +10,9 @@
 #include "proc_stats.h"
 #include "sample_pictures.h"
 #include "scripted_server.h"
+#include "work_cpu.h"
+
+#include <QGuiApplication>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,8 +50,8 @@ QByteArray picture_lines(qint64& line_count)
     return bytes;
 }
 
-// The real main window over the client's session, shown (offscreen) so that it paints as the
-// user's window does.
+// The real main window over the client's session, shown so that it paints as the user's
+// window does.
 struct WindowClient
 {
     WindowClient()
@@ -62,27 +65,37 @@ struct WindowClient
     std::unique_ptr<PaintCounter> paints;
 };
 
-// CPU seconds of this thread for the client to file every picture; negative on failure,
-// with the reason in failure.
-double client_seconds(BenchClient& client, const QByteArray& bytes, QByteArray& failure)
+// CPU seconds of one client's run: its work in all, its main thread, the X server's part.
+struct Cpu
+{
+    double all = -1;
+    double main_thread = -1;
+    double x_server = -1;
+};
+
+// CPU seconds for the client to file every picture: all its threads and the X server's work
+// for its windows; negative on failure, with the reason in failure.
+Cpu client_seconds(BenchClient& client, const QByteArray& bytes, QByteArray& failure)
 {
     ScriptedServer server;
     if (!client.join(server.port())) {
         failure = "the client did not join";
-        return -1;
+        return {};
     }
     const double start = proc_stats::thread_cpu_seconds();
+    const WorkCpu work(&server);
     server.stream(bytes);
     const bool filed = BenchClient::run_until(
         [&] { return client.state.pic_store.count() == PICTURES; }, STREAM_TIMEOUT_MS);
-    const double seconds = proc_stats::thread_cpu_seconds() - start;
+    const Cpu cpu{work.seconds(), proc_stats::thread_cpu_seconds() - start,
+                  work.x_server_seconds()};
     if (!filed) {
         failure = QByteArray::number(client.state.pic_store.count()) + " of " +
                   QByteArray::number(PICTURES) + " pictures filed in " +
                   QByteArray::number(STREAM_TIMEOUT_MS / 1000) + " s";
-        return -1;
+        return {};
     }
-    return seconds;
+    return cpu;
 }
 
 int connect_to(quint16 port)
@@ -156,6 +169,7 @@ struct Measured
     double library = 0;
     double without_store = 0;
     double window = 0;
+    Cpu window_parts;
     QByteArray library_failure;
     QByteArray without_store_failure;
     QByteArray window_failure;
@@ -179,29 +193,41 @@ Measured measure(const QByteArray& bytes, qint64 line_count)
         m.bound = least(m.bound, bound_seconds(bytes, line_count, false), round);
         m.decoding_bound = least(m.decoding_bound, bound_seconds(bytes, line_count, true), round);
         BenchClient library;
-        m.library = least(m.library, client_seconds(library, bytes, m.library_failure), round);
+        m.library = least(m.library, client_seconds(library, bytes, m.library_failure).all, round);
         BenchClient bare(QStringLiteral("bench"), BenchClient::VIEWS, false);
         m.without_store =
-            least(m.without_store, client_seconds(bare, bytes, m.without_store_failure), round);
+            least(m.without_store, client_seconds(bare, bytes, m.without_store_failure).all, round);
         WindowClient window;
-        m.window = least(m.window, client_seconds(window.client, bytes, m.window_failure), round);
-        m.view_paints = window.paints->views;
-        m.scroll_bar_paints = window.paints->scroll_bar;
+        const Cpu shown = client_seconds(window.client, bytes, m.window_failure);
+        if (round == 0 || (shown.all >= 0 && shown.all < m.window)) {
+            m.window_parts = shown;
+            m.view_paints = window.paints->views;
+            m.scroll_bar_paints = window.paints->scroll_bar;
+        }
+        m.window = least(m.window, shown.all, round);
     }
     return m;
 }
 
 void window_figures(const Measured& m, Summary& summary)
 {
+    const QByteArray platform = QGuiApplication::platformName().toLatin1();
     if (m.window <= 0) {
-        summary.add("reception cpu per picture (window): failed, %s", m.window_failure.constData());
+        summary.add("reception cpu per picture (window, %s): failed, %s", platform.constData(),
+                    m.window_failure.constData());
         return;
     }
-    summary.add("reception cpu per picture (window): %.0f µs", m.window / PICTURES * 1e6);
+    std::printf("reception window (%s): %.0f µs per picture in all, %.0f µs of it on the main "
+                "thread, %.0f µs in the X server\n",
+                platform.constData(), m.window / PICTURES * 1e6,
+                m.window_parts.main_thread / PICTURES * 1e6,
+                m.window_parts.x_server / PICTURES * 1e6);
+    summary.add("reception cpu per picture (window, %s, all threads + X server): %.0f µs",
+                platform.constData(), m.window / PICTURES * 1e6);
     if (m.library > 0) {
         const double ratio = m.window / m.library;
-        summary.add("reception window vs library: %.1fx%s", ratio,
-                    goal_note(ratio <= 1.5, "<= 1.5x"));
+        summary.add("reception window (%s) vs library: %.2fx%s", platform.constData(), ratio,
+                    goal_note(ratio <= 1.2, "<= 1.2x"));
     }
     if (m.decoding_bound > 0) {
         const double ratio = m.window / m.decoding_bound;
@@ -233,7 +259,8 @@ void reception_figures(Summary& summary)
     const Measured m = measure(bytes, line_count);
     std::printf("reception: %lld lines, %lld bytes; least of %d rounds: library %.3f s "
                 "(without history store %.3f s), window %.3f s (%d view and %d scroll bar "
-                "paints), read+split %.4f s, read+split+decode %.4f s of CPU\n",
+                "paints), read+split %.4f s, read+split+decode %.4f s of CPU (client: all "
+                "threads and the X server)\n",
                 static_cast<long long>(line_count), static_cast<long long>(bytes.size()), ROUNDS,
                 m.library, m.without_store, m.window, m.view_paints, m.scroll_bar_paints, m.bound,
                 m.decoding_bound);

@@ -323,6 +323,8 @@ void BM_stroke_picture_contenders(benchmark::State& state)
             do
                 runs[c]();
             while (proc_stats::now_seconds() < warm_until);
+            // The thread's CPU time: under load, wall time counts the long QPainter draws
+            // preempted far more often than the short replay.
             const double start = proc_stats::thread_cpu_seconds();
             runs[c]();
             benchmark::ClobberMemory();
@@ -360,11 +362,11 @@ void replay_figures(const Timings& ms, Summary& summary)
         const double over_spans = median_ratio(rounds, DIRECT, SPAN_BOUND);
         const double over_floor = median_ratio(rounds, DIRECT, PIXEL_FLOOR);
         summary.add("stroke picture replay: %.3f ms", median_ms(rounds, DIRECT));
-        summary.add("replay speed-up vs QPainter: %.1fx%s", speed_up,
-                    speed_up >= 25 ? "" : "  (goal ≥ 25x missed)");
+        summary.add("replay speed-up vs qpainter: %.1fx%s", speed_up,
+                    goal_note(speed_up >= 40, ">= 40x"));
         summary.add("QPainter stroke picture replay: %.3f ms", median_ms(rounds, QPAINTER));
-        summary.add("replay speed-up vs QPainter polyline: %.1fx%s", polyline_speed_up,
-                    polyline_speed_up >= 15 ? "" : "  (goal ≥ 15x missed)");
+        summary.add("replay speed-up vs qpainter polyline: %.1fx%s", polyline_speed_up,
+                    goal_note(polyline_speed_up >= 30, ">= 30x"));
         summary.add("QPainter polyline stroke picture replay: %.3f ms",
                     median_ms(rounds, POLYLINE));
         summary.add("replay vs pixel bound: %.1fx", median_ratio(rounds, DIRECT, PIXEL_BOUND));

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -66,8 +67,15 @@ std::vector<ScriptedServer::Arrival> ScriptedServer::arrivals()
     return m_arrivals;
 }
 
+double ScriptedServer::cpu_seconds() const
+{
+    const qint64 thread = m_thread_id;
+    return thread == 0 ? 0 : std::max(0.0, proc_stats::task_cpu_seconds(thread));
+}
+
 void ScriptedServer::serve()
 {
+    m_thread_id = proc_stats::current_thread_id();
     if (!accept_client())
         return;
     while (!m_stop) {

@@ -35,6 +35,8 @@ public:
     void stream_from(std::function<QByteArray()> next);
     // Whether everything streamed so far has been written.
     bool streamed();
+    // CPU seconds the server's thread has used so far.
+    double cpu_seconds() const;
     // The lines received so far, without their CR LF.
     std::vector<Arrival> arrivals();
 
@@ -50,6 +52,7 @@ private:
     int m_client = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_thread_id{0};
     QByteArray m_partial;
     QByteArray m_nick;
     std::mutex m_mutex;

@@ -7,9 +7,13 @@
 #include "history_views.h"
 #include "proc_stats.h"
 #include "sample_pictures.h"
+#include "work_cpu.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +22,8 @@
 namespace {
 
 constexpr int VIEWS = 5;
-constexpr int PICTURES = 12;
+// Far more than the views and the renderings kept beside them hold.
+constexpr int PICTURES = 200;
 
 constexpr int WINDOW_STEPS = 400;
 
@@ -63,7 +68,9 @@ void BM_scroll_step(benchmark::State& state)
 
 BENCHMARK(BM_scroll_step)->Unit(benchmark::kMillisecond);
 
-// The real main window showing five views of that history (offscreen).
+constexpr int EXPOSE_TIMEOUT_MS = 5000;
+
+// The real main window showing five views of that history.
 struct ScrolledWindow
 {
     ScrolledWindow()
@@ -72,7 +79,12 @@ struct ScrolledWindow
         window = std::make_unique<BenchMainWindow>(client);
         window->main.menu()->views[VIEWS - 1]->trigger();
         window->main.show();
-        QCoreApplication::processEvents();
+        // On an X server the window paints only once it is mapped and exposed.
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QCoreApplication::processEvents();
+        while (!window->main.windowHandle()->isExposed() && waited.elapsed() < EXPOSE_TIMEOUT_MS);
         paints = std::make_unique<PaintCounter>(window->main);
     }
 
@@ -94,15 +106,22 @@ struct ScrolledWindow
     int replays = 0;
 };
 
-// Main-thread CPU milliseconds per step, up and down the whole range; negative when a
-// step did not move the views.
-double window_step_ms(ScrolledWindow& scrolled)
+// CPU milliseconds per step, up and down the whole range: all threads, the X server's
+// drawing included, and the main thread's alone; negative when a step did not move the views.
+struct StepMs
+{
+    double all = -1;
+    double main_thread = -1;
+};
+
+StepMs window_step_ms(ScrolledWindow& scrolled)
 {
     const history::HistoryViews& views = scrolled.window->main.views();
     int notches = 1;
     bool moved = true;
     scrolled.replays = views.replays();
     const double start = proc_stats::thread_cpu_seconds();
+    const WorkCpu work;
     for (int i = 0; i < WINDOW_STEPS; ++i) {
         const int next = views.value() - notches;
         if (next < views.min() || next > views.max())
@@ -111,25 +130,32 @@ double window_step_ms(ScrolledWindow& scrolled)
         scrolled.step(notches);
         moved = moved && views.value() == before - notches;
     }
-    const double seconds = proc_stats::thread_cpu_seconds() - start;
+    const double main_thread = proc_stats::thread_cpu_seconds() - start;
+    const double all = work.seconds();
     scrolled.replays = views.replays() - scrolled.replays;
-    return moved ? seconds / WINDOW_STEPS * 1000 : -1;
+    if (!moved)
+        return {};
+    return {all / WINDOW_STEPS * 1000, main_thread / WINDOW_STEPS * 1000};
 }
 
 } // namespace
 
 void scroll_window_figures(Summary& summary)
 {
+    const QByteArray platform = QGuiApplication::platformName().toLatin1();
     ScrolledWindow scrolled;
-    const double ms = window_step_ms(scrolled);
-    std::printf("scroll step (window): %d steps, %d replays, %d view and %d scroll bar paints\n",
-                WINDOW_STEPS, scrolled.replays, scrolled.paints->views,
-                scrolled.paints->scroll_bar);
-    if (ms < 0) {
-        summary.add("scroll step (window): failed, a step did not move the views");
+    const StepMs ms = window_step_ms(scrolled);
+    std::printf("scroll step (window, %s): %d steps in a history of %d pictures, %d replays, %d "
+                "view and %d scroll bar paints; %.2f ms on the main thread\n",
+                platform.constData(), WINDOW_STEPS, PICTURES, scrolled.replays,
+                scrolled.paints->views, scrolled.paints->scroll_bar, ms.main_thread);
+    if (ms.all < 0) {
+        summary.add("scroll step (window, %s, all threads): failed, a step did not move the views",
+                    platform.constData());
         return;
     }
-    summary.add("scroll step (window): %.2f ms%s", ms, ms < 1 ? "" : "  (goal < 1 ms missed)");
+    summary.add("scroll step (window, %s, all threads): %.2f ms%s", platform.constData(), ms.all,
+                goal_note(ms.all < 0.5, "< 0.5 ms"));
 }
 
 void scroll_figures(const Timings& ms, Summary& summary)

@@ -1,6 +1,6 @@
 // Start-up: from the moment the process is started to the moment its first window is mapped
 // on the X screen, for the client's connection window and for a bare Qt window, measured in
-// turns the same way; medians of several runs.
+// turns the same way; the least of several runs, as the machine is shared.
 #include "desktop.h"
 #include "proc_stats.h"
 
@@ -39,10 +39,9 @@ double time_to_window(DesktopSession& session, Contender& contender)
     return mapped.seconds < 0 ? -1 : mapped.seconds - start;
 }
 
-double median(std::vector<double> values)
+double least(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
@@ -75,12 +74,15 @@ void startup_figures(DesktopSession& session, Summary& summary)
                 contender.seconds.push_back(seconds);
         }
     }
-    double medians[std::size(contenders)];
+    double least_seconds[std::size(contenders)];
     for (std::size_t i = 0; i < std::size(contenders); ++i) {
-        medians[i] = median(contenders[i].seconds);
-        std::printf("start-up: %s %.1f ms (median of %d)\n", contenders[i].name, medians[i] * 1000,
-                    RUNS);
+        least_seconds[i] = least(contenders[i].seconds);
+        std::printf("start-up: %s %.1f ms (least of %d)\n", contenders[i].name,
+                    least_seconds[i] * 1000, RUNS);
     }
-    summary.add("startup vs bare qt: %.2fx", medians[0] / medians[1]);
-    summary.add("startup vs bare qt with a label: %.2fx", medians[0] / medians[2]);
+    const double bare = least_seconds[0] / least_seconds[1];
+    const double labelled = least_seconds[0] / least_seconds[2];
+    summary.add("startup vs bare qt window: %.2fx%s", bare, goal_note(bare <= 1.5, "<= 1.5x"));
+    summary.add("startup vs bare qt window with a label: %.2fx%s", labelled,
+                goal_note(labelled <= 1.2, "<= 1.2x"));
 }

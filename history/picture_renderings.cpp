@@ -29,16 +29,17 @@ PictureRenderings::Rendering PictureRenderings::render(const QByteArray& picture
 {
     ++m_replays;
     Rendering rendering;
-    ImageSurface surface;
-    try {
-        draw(surface, QString::fromUtf8(picture), m_state.pen_colors);
-    } catch (const ReplayError&) {
-        rendering.failed = true;
+    {
+        ImageSurface surface;
+        try {
+            draw(surface, QString::fromUtf8(picture), m_state.pen_colors);
+        } catch (const ReplayError&) {
+            rendering.failed = true;
+        }
+        rendering.image = surface.image();
     }
-    surface.set_fore_color(CAPTION_COLOR);
-    surface.set_current_xy(0, 0);
-    surface.print_text(caption);
-    rendering.image = surface.image();
+    // The surface is gone: the image is the rendering's alone and takes the caption in place.
+    m_captions.stamp(rendering.image, caption, CAPTION_COLOR);
     rendering.serial = ++m_serial;
     return rendering;
 }

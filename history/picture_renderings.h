@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caption_stamps.h"
 #include "mod_main.h"
 
 #include <QByteArray>
@@ -48,6 +49,7 @@ private:
 
     ModMain& m_state;
     std::map<int, Kept> m_kept;
+    CaptionStamps m_captions;
     int m_serial = 0;
     int m_replays = 0;
 };

@@ -28,6 +28,9 @@ class Connection : public QObject
     Q_OBJECT
 
 public:
+    // While lines are handled, the events (input, paints) run at most this long apart.
+    static constexpr qint64 EVENTS_EVERY_MS = 8;
+
     Connection(LineSocket& socket, const Clock& clock, EventPump& pump,
                ConnectionWindowLink& window, const IniFile& settings, SharedMap<int>& member_list);
 
@@ -118,6 +121,7 @@ private:
     void read_lines();
     bool hold_back(const IrcLine& line, qsizetype bytes);
     void handle_held();
+    void run_events(qint64& ran_ms);
     LineContext line_context() const;
     bool carry_out(const LineActions& actions);
     void open_registration();

@@ -49,7 +49,9 @@ void Connection::Winsock1_DataArrival()
 }
 
 // Lines are taken from the received bytes one at a time, as they are handled: under a burst
-// the backlog waits as bytes, not as decoded text.
+// the backlog waits as bytes, not as decoded text. Events run once per EVENTS_EVERY_MS of
+// handling and once when the lines run out: a screen shows no more frames than that, and a
+// paint per filing would cost more than the filing.
 void Connection::read_lines()
 {
     take_received(m_socket, m_splitter);
@@ -57,17 +59,30 @@ void Connection::read_lines()
     if (m_reading)
         return;
     m_reading = true;
-    while (const std::optional<QString> line = m_splitter.take_line()) {
+    qint64 events_ran_ms = m_clock.elapsed_ms();
+    // Whether lines were handled since the events last ran.
+    bool unseen = false;
+    while (true) {
+        std::optional<QString> line = m_splitter.take_line();
+        if (!line && unseen) {
+            run_events(events_ran_ms);
+            unseen = false;
+            line = m_splitter.take_line();
+        }
+        if (!line)
+            break;
         const IrcLine cut = cut_line(*line);
-        if (hold_back(cut, line->size()))
-            continue;
-        if (!carry_out(m_handler.handle(cut, line_context()))) {
+        if (!hold_back(cut, line->size()) && !carry_out(m_handler.handle(cut, line_context()))) {
             m_splitter.drop_lines();
             break;
         }
-        m_pump.run_pending();
-        // Bytes that came in while the events ran raise no second DataArrival, nor do those
-        // left in the socket for want of room.
+        unseen = true;
+        if (m_clock.elapsed_ms() - events_ran_ms >= EVENTS_EVERY_MS) {
+            run_events(events_ran_ms);
+            unseen = false;
+        }
+        // Bytes that came in while the line was handled or the events ran raise no second
+        // DataArrival, nor do those left in the socket for want of room.
         take_received(m_socket, m_splitter);
     }
     m_reading = false;
@@ -102,6 +117,14 @@ void Connection::handle_held()
         if (!carry_out(m_handler.handle(line, line_context())))
             return;
     }
+}
+
+// The events, then what they let in: the lines may have run out only for want of room.
+void Connection::run_events(qint64& ran_ms)
+{
+    m_pump.run_pending();
+    ran_ms = m_clock.elapsed_ms();
+    take_received(m_socket, m_splitter);
 }
 
 // Read anew for every line: the one before may have moved the stage.

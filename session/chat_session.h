@@ -70,8 +70,10 @@ public:
     void flush_history();
     // 履歴クリア: memory and the channel's stored history; saved pictures stay.
     void clear_history();
+    // Opens the history store now rather than at its first use.
+    void open_history() { m_keeping.open(); }
     // How the history store opened, or that it stopped writing.
-    const history::StoreOutcome& history_outcome() const { return m_keeping.outcome(); }
+    const history::StoreOutcome& history_outcome() { return m_keeping.outcome(); }
 
     // Lines waiting in the send queue.
     int queued_lines() const;

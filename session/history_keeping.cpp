@@ -10,13 +10,22 @@ constexpr int PAGE = 256;
 
 HistoryKeeping::HistoryKeeping(ModMain& state, history::HistoryViews& views, const Clock& clock,
                                const QString& folder, std::function<void(const QString&)> tell)
-    : m_state(state), m_views(views), m_clock(clock), m_tell(std::move(tell)), m_store(clock)
+    : m_state(state), m_views(views), m_clock(clock), m_tell(std::move(tell)), m_store(clock),
+      m_folder(folder)
 {
-    m_store.open(folder);
+}
+
+void HistoryKeeping::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_store.open(m_folder);
 }
 
 void HistoryKeeping::join(const QString& channel)
 {
+    open();
     m_store.flush();
     m_channel = channel;
     // A store that is not open knows nothing: memory keeps what it has, as before.
@@ -52,6 +61,7 @@ bool HistoryKeeping::load_page(int first, int last)
 
 void HistoryKeeping::filed(int number, qint64 filed_at_ms)
 {
+    open();
     if (m_channel.isEmpty() || !m_store.is_open())
         return;
     // The picture's bytes are shared with memory, not copied.
@@ -72,6 +82,7 @@ bool HistoryKeeping::holds(const QString& sender, const QDateTime& at, const QSt
 
 void HistoryKeeping::flush()
 {
+    open();
     m_unwritten = 0;
     m_store.flush();
     if (!m_store.is_open())
@@ -94,6 +105,7 @@ QList<history::StoredPicture> HistoryKeeping::read(int first, int last)
 
 void HistoryKeeping::clear()
 {
+    open();
     m_views.histclear();
     if (!m_channel.isEmpty())
         m_store.clear(m_channel);

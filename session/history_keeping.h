@@ -23,6 +23,9 @@ public:
     HistoryKeeping(ModMain& state, history::HistoryViews& views, const Clock& clock,
                    const QString& folder, std::function<void(const QString&)> tell);
 
+    // Opens the store, once: at the first of this or any use below. The program asks once its
+    // first window shows, which needs nothing of it.
+    void open();
     // In channel from now: its stored pictures fill the views, as many as memory keeps.
     void join(const QString& channel);
     // Picture number was just filed in memory, under the time at.
@@ -34,7 +37,11 @@ public:
     void flush();
     // Forgets the history, the joined channel's stored pictures included.
     void clear();
-    const history::StoreOutcome& outcome() const { return m_store.outcome(); }
+    const history::StoreOutcome& outcome()
+    {
+        open();
+        return m_store.outcome();
+    }
 
 private:
     // OlderPictures: the joined channel's, once what is queued is written.
@@ -52,6 +59,8 @@ private:
     const Clock& m_clock;
     std::function<void(const QString&)> m_tell;
     history::HistoryStore m_store;
+    QString m_folder;
+    bool m_opened = false;
     // Empty until the first join: the numbers in memory before it were not taken from the
     // store, and filing them would overwrite its pictures.
     QString m_channel;

@@ -1,3 +1,4 @@
+#include "after_first_paint.h"
 #include "chat_session.h"
 #include "event_pump.h"
 #include "file_places.h"
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
         session->set_connection_view(*sock);
         session->set_channel_view(*main_window);
         sock->show();
+        // The SQLite driver and the history file wait until the window is on the screen.
+        after_first_paint(*sock, [&] { session->open_history(); });
     });
     const int code = app.exec();
     keep_for_next_run(session->settings(), *sock, *main_window);

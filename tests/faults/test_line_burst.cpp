@@ -38,6 +38,8 @@ void TestLineBurst::waiting_lines_stay_bytes()
     ConnectionRig rig;
     rig.join();
     const QByteArray bytes = burst();
+    // Each line takes the time events wait at most.
+    rig.clock.advance_at_each_reading(Connection::EVENTS_EVERY_MS);
     const qint64 before = heap_in_use();
     qint64 growth = -1;
     // Runs once the first line is handled, while all the others wait.

@@ -27,6 +27,8 @@ private slots:
     void line_split_between_reads();
     void data_during_handling_waits_its_turn();
     void data_without_a_second_event_is_read();
+    void events_run_by_handling_time_data();
+    void events_run_by_handling_time();
 };
 
 void TestLineReading::an_arrival_reaches_the_main_window_and_the_wire()
@@ -183,6 +185,53 @@ void TestLineReading::data_without_a_second_event_is_read()
     rig.pump.on_pending([&] { rig.socket.arrive_quietly(":b!b@h PRIVMSG #tekuri_free :2\r\n"); });
     rig.feed(":a!a@h PRIVMSG #tekuri_free :1\r\n");
     QCOMPARE(rig.main.received, (Received{{"a", "1"}, {"b", "2"}}));
+}
+
+void TestLineReading::events_run_by_handling_time_data()
+{
+    // Each line of one arrival takes ms_per_line to handle; runs_seen holds, for each line,
+    // how often events had run when it was handled.
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("ms_per_line");
+    QTest::addColumn<QList<int>>("runs_seen");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("no time passes: once, when the lines run out")
+        << 5 << 0 << QList<int>{0, 0, 0, 0, 0} << 1;
+    QTest::newRow("1 ms a line: after every eighth, and at the end")
+        << 18 << 1 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2} << 3;
+    QTest::newRow("4 ms a line: after every second, and at the end")
+        << 5 << 4 << QList<int>{0, 0, 1, 1, 2} << 3;
+    QTest::newRow("lines longer than the wait: after each, none more at the end")
+        << 3 << 10 << QList<int>{0, 1, 2} << 3;
+}
+
+// A burst of lines lets input and paints in every few milliseconds, not after every line.
+void TestLineReading::events_run_by_handling_time()
+{
+    QFETCH(int, lines);
+    QFETCH(int, ms_per_line);
+    QFETCH(QList<int>, runs_seen);
+    QFETCH(int, runs);
+    ConnectionRig rig;
+    rig.join();
+    QByteArray arrival;
+    for (int n = 0; n < lines; ++n)
+        arrival += ":a!a@h PRIVMSG #tekuri_free :" + QByteArray::number(n) + "\r\n";
+    QList<int> seen;
+    rig.main.after_recv = [&] {
+        seen << rig.pump.pending_runs();
+        rig.clock.advance(ms_per_line);
+    };
+    const int runs_before = rig.pump.pending_runs();
+
+    rig.socket.feed(arrival);
+
+    QCOMPARE(rig.main.received.size(), lines);
+    for (int& count : seen)
+        count -= runs_before;
+    QCOMPARE(seen, runs_seen);
+    QCOMPARE(rig.pump.pending_runs() - runs_before, runs);
 }
 
 QTEST_GUILESS_MAIN(TestLineReading)

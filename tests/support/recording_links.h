@@ -81,6 +81,8 @@ public:
     {
         received.append({nick, str});
         sent_times.append(sent_at);
+        if (after_recv)
+            after_recv();
     }
     void set_status(const QString& text) override { statuses.append(text); }
     void identity_changed() override { ++identity_changes; }
@@ -110,6 +112,8 @@ public:
     int identity_changes = 0;
     QStringList renames;
     bool visible = false;
+    // Runs after each recv is recorded.
+    std::function<void()> after_recv;
 
 private:
     QStringList& m_journal;

@@ -26,6 +26,8 @@ struct SessionRig
         session.views().view_change();
         session.set_channel_view(channel);
         session.set_connection_view(window);
+        // As the program does once its first window shows.
+        session.open_history();
     }
 
     // One whole picture from nick as the network hands it over: its pieces, then the end
