@@ -250,9 +250,10 @@ void Connection::open_registration()
         send_and_wait("PASS " + last_parameter(m_login.server_password) + CRLF) !=
             SendEnd::Complete)
         return;
+    // The offer may come in before the send is reported complete.
+    m_handler.capabilities_asked();
     if (send_and_wait(QStringLiteral("CAP LS 302") + CRLF) != SendEnd::Complete)
         return;
-    m_handler.capabilities_asked();
     send_registration_line("NICK " + nick() + CRLF, Stage::NickSent);
 }
 

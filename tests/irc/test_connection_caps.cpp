@@ -49,6 +49,7 @@ class TestConnectionCaps : public QObject
 private slots:
     void server_password_goes_first();
     void capabilities_are_negotiated_before_the_welcome();
+    void offer_arriving_while_the_ask_goes_out_is_answered();
     void servers_without_cap_register_as_before_data();
     void servers_without_cap_register_as_before();
     void login_sends_the_account_and_password();
@@ -88,6 +89,23 @@ void TestConnectionCaps::capabilities_are_negotiated_before_the_welcome()
     QCOMPARE(rig.socket.sent().last(), "JOIN #tekuri_free\r\n");
     QCOMPARE(rig.connection.stat(), Stage::InChannel);
     QVERIFY(rig.window.messages.isEmpty());
+}
+
+// A busy machine reports the send of CAP LS complete only after the server's offer came in.
+void TestConnectionCaps::offer_arriving_while_the_ask_goes_out_is_answered()
+{
+    ConnectionRig rig;
+    rig.pump.on_wait([&rig] {
+        rig.feed(":srv CAP * LS :multi-prefix\r\n");
+        rig.socket.complete_send();
+    });
+    open(rig, {});
+    QCOMPARE(rig.socket.sent(),
+             lines({"CAP LS 302", "CAP REQ :multi-prefix", "NICK me", "USER me 0 * :tekuri"}));
+    rig.feed(":srv CAP me ACK :multi-prefix\r\n");
+    QCOMPARE(rig.socket.sent().last(), "CAP END\r\n");
+    welcome_and_join(rig);
+    QCOMPARE(rig.connection.stat(), Stage::InChannel);
 }
 
 void TestConnectionCaps::servers_without_cap_register_as_before_data()
