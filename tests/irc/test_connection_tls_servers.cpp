@@ -1,13 +1,8 @@
-#include "connection.h"
-#include "event_pump.h"
 #include "inspircd_server.h"
-#include "manual_clock.h"
+#include "live_connection.h"
 #include "ngircd_server.h"
 #include "picture_string.h"
 #include "raw_irc_client.h"
-#include "recording_links.h"
-#include "recording_question.h"
-#include "tcp_line_socket.h"
 #include "test_certificates.h"
 
 #include <QTemporaryDir>
@@ -58,59 +53,12 @@ private:
     std::unique_ptr<InspircdServer> m_inspircd;
 };
 
-// The connection logic over the real socket as "ann" in #tekuri_tls at interval 1, with its
-// settings in folder and a question that trusts. The clock moves only when told.
-struct TlsClient
+// The fingerprint the client's settings trust for the server's port, if any.
+QString trusted(const LiveConnection& client, quint16 port)
 {
-    explicit TlsClient(const QString& folder) : settings(folder)
-    {
-        window.nick_text = QStringLiteral("ann");
-        window.word = QStringLiteral("tls");
-        window.interval = 1;
-        connection.set_main_window(&main);
-        connection.set_certificate_question(&question);
-    }
-
-    // Connects over TLS and ticks until the channel is joined or the user is told why not.
-    bool join(quint16 port)
-    {
-        const qsizetype told = window.messages.size();
-        connection.start_connect(QStringLiteral("127.0.0.1"), QString::number(port), true);
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                connection.tick();
-                return connection.stat() == Stage::InChannel || window.messages.size() > told;
-            },
-            TIMEOUT_MS);
-        return ended && connection.stat() == Stage::InChannel;
-    }
-    // Sends the pieces of a picture one by one, at the pace of the queue.
-    void send(const QStringList& payloads)
-    {
-        for (const QString& payload : payloads)
-            connection.DataSend(picture::privmsg_line(CHANNEL, payload), false);
-        while (!connection.lstQueue().isEmpty()) {
-            clock.advance(1000);
-            connection.tick();
-        }
-    }
-    QString trusted(quint16 port) const
-    {
-        return settings.with_section(QStringLiteral("trusted"))
-            .ini_read(QStringLiteral("127.0.0.1:%1").arg(port), QString());
-    }
-
-    QStringList journal;
-    TcpLineSocket socket;
-    ManualClock clock;
-    QtEventPump pump;
-    RecordingWindow window{journal};
-    RecordingMain main{journal};
-    RecordingQuestion question;
-    IniFile settings;
-    SharedMap<int> member_list;
-    Connection connection{socket, clock, pump, window, settings, member_list};
-};
+    return client.settings.with_section(QStringLiteral("trusted"))
+        .ini_read(QStringLiteral("127.0.0.1:%1").arg(port), QString());
+}
 
 // Whether the text shows part, over line breaks.
 bool shows(const QString& text, const QString& part)
@@ -188,13 +136,13 @@ void TestConnectionTlsServers::self_signed_certificate_is_asked_about_once()
     QVERIFY(bob.register_nick(QStringLiteral("bob")));
     QVERIFY(bob.join(CHANNEL));
     QTemporaryDir folder;
-    TlsClient ann(folder.path());
+    LiveConnection ann(QStringLiteral("ann"), QStringLiteral("tls"), folder.path());
 
     // The first connection asks; trusted, it joins and the fingerprint is kept.
-    QVERIFY2(ann.join(server.tls_port()), qPrintable(ann.window.messages.join(u'\n')));
+    QVERIFY2(ann.join(server.tls_port(), true), qPrintable(ann.window.messages.join(u'\n')));
     QCOMPARE(ann.question.questions.size(), 1);
     QVERIFY(shows(ann.question.questions.first(), first_fingerprint));
-    QCOMPARE(ann.trusted(server.tls_port()), first_fingerprint);
+    QCOMPARE(trusted(ann, server.tls_port()), first_fingerprint);
 
     // A picture each way between the encrypted and the plain client, unchanged.
     const QStringList anns = picture_pieces(3);
@@ -213,7 +161,7 @@ void TestConnectionTlsServers::self_signed_certificate_is_asked_about_once()
     // nickname would still be in use.
     ann.connection.disconnect_server();
     QVERIFY(!bob.wait_for(is_quit_of_ann).isEmpty());
-    QVERIFY2(ann.join(server.tls_port()), qPrintable(ann.window.messages.join(u'\n')));
+    QVERIFY2(ann.join(server.tls_port(), true), qPrintable(ann.window.messages.join(u'\n')));
     QCOMPARE(ann.question.questions.size(), 1);
     ann.connection.disconnect_server();
 
@@ -224,13 +172,13 @@ void TestConnectionTlsServers::self_signed_certificate_is_asked_about_once()
     const QString second_fingerprint = certificates.fingerprint(second->certificate);
     QVERIFY(second_fingerprint != first_fingerprint);
     QVERIFY2(server.start(), qPrintable(server.failure()));
-    QVERIFY(!ann.join(server.tls_port()));
+    QVERIFY(!ann.join(server.tls_port(), true));
     QCOMPARE(ann.question.questions.size(), 1);
     QCOMPARE(ann.window.messages.size(), 1);
     const QString& warning = ann.window.messages.first();
     QVERIFY2(shows(warning, first_fingerprint) && shows(warning, second_fingerprint),
              qPrintable(warning));
-    QCOMPARE(ann.trusted(server.tls_port()), first_fingerprint);
+    QCOMPARE(trusted(ann, server.tls_port()), first_fingerprint);
 }
 
 void TestConnectionTlsServers::certificate_of_a_trusted_authority_needs_no_question_data()
@@ -253,12 +201,12 @@ void TestConnectionTlsServers::certificate_of_a_trusted_authority_needs_no_quest
     TlsServer server(kind, {*files, *dh});
     QVERIFY2(server.start(), qPrintable(server.failure()));
     QTemporaryDir folder;
-    TlsClient ann(folder.path());
+    LiveConnection ann(QStringLiteral("ann"), QStringLiteral("tls"), folder.path());
     ann.socket.trust_authorities(QSslCertificate::fromPath(certificates.authority()));
 
-    QVERIFY2(ann.join(server.tls_port()), qPrintable(ann.window.messages.join(u'\n')));
+    QVERIFY2(ann.join(server.tls_port(), true), qPrintable(ann.window.messages.join(u'\n')));
     QVERIFY(ann.question.questions.isEmpty());
-    QCOMPARE(ann.trusted(server.tls_port()), QString());
+    QCOMPARE(trusted(ann, server.tls_port()), QString());
     ann.connection.disconnect_server();
 
     // The plain port turns the encrypted client down: at once, or by never answering.
@@ -278,7 +226,7 @@ void TestConnectionTlsServers::certificate_of_a_trusted_authority_needs_no_quest
     QVERIFY(ann.journal.contains(QStringLiteral("enable_change true")));
 
     // The server goes on serving.
-    QVERIFY2(ann.join(server.tls_port()), qPrintable(ann.window.messages.join(u'\n')));
+    QVERIFY2(ann.join(server.tls_port(), true), qPrintable(ann.window.messages.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionTlsServers)

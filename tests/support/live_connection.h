@@ -12,13 +12,15 @@
 #include <QTest>
 
 // The connection logic over the real socket as nick in "#tekuri_" + word at interval 1,
-// with a question that trusts certificates. The clock moves only when told, so the queue's
-// pace does not depend on the machine.
+// with a question that trusts certificates, its settings in settings_folder (a folder of its
+// own when empty). The clock moves only when told, so the queue's pace does not depend on the
+// machine.
 struct LiveConnection
 {
     static constexpr int TIMEOUT_MS = 15000;
 
-    explicit LiveConnection(const QString& nick, const QString& word)
+    LiveConnection(const QString& nick, const QString& word, const QString& settings_folder = {})
+        : settings(settings_folder.isEmpty() ? folder.path() : settings_folder)
     {
         window.nick_text = nick;
         window.word = word;
@@ -60,7 +62,7 @@ struct LiveConnection
     RecordingMain main{journal};
     RecordingQuestion question;
     QTemporaryDir folder;
-    IniFile settings{folder.path()};
+    IniFile settings;
     SharedMap<int> member_list;
     Connection connection{socket, clock, pump, window, settings, member_list};
 };
