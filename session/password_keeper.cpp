@@ -22,6 +22,11 @@ void PasswordKeeper::set_view(PasswordBoxesView& view)
     m_view = &view;
 }
 
+void PasswordKeeper::drop_view()
+{
+    m_view = nullptr;
+}
+
 void PasswordKeeper::look_up(const PasswordPlace& place)
 {
     ++m_generation;

@@ -50,6 +50,8 @@ public:
     explicit PasswordKeeper(PasswordVault& keyring);
 
     void set_view(PasswordBoxesView& view);
+    // The window is going: answers still to come reach nobody.
+    void drop_view();
     // The window shows another server, port, nickname or account: the boxes are filled with
     // what is kept for it once the vault answers. Answers to a look-up made before another
     // look-up or a connect are dropped.

@@ -115,6 +115,15 @@ frmSock::frmSock(ChatSession& session, PasswordKeeper& keeper, QWidget* parent)
     first_to_fill({txtServer, txtNick, txtChannel})->setFocus();
 }
 
+// A box losing the focus as the window goes would look the passwords up on a window half
+// gone, and the keyring may still answer after it.
+frmSock::~frmSock()
+{
+    for (QLineEdit* box : {txtServer, txtPort, txtNick, txtAccount})
+        disconnect(box, &QLineEdit::editingFinished, this, &frmSock::look_up_passwords);
+    m_keeper.drop_view();
+}
+
 void frmSock::build_controls()
 {
     Label1 = new QLabel(tr("IRCサーバ"), this);

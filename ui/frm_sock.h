@@ -28,6 +28,7 @@ class frmSock : public QDialog, public ConnectionView, public PasswordBoxesView
 public:
     // Loads the window from the session's settings file, and asks the keeper for the passwords.
     frmSock(ChatSession& session, PasswordKeeper& keeper, QWidget* parent = nullptr);
+    ~frmSock() override;
 
     // The warning box of this window for text.
     std::unique_ptr<QMessageBox> make_warning_box(const QString& text);

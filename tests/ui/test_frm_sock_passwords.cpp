@@ -61,6 +61,7 @@ private slots:
     void kept_passwords_fill_a_fresh_window();
     void a_late_answer_leaves_an_edited_box();
     void without_keyring_the_window_says_so_once();
+    void a_window_gone_hears_no_more();
 };
 
 // What was typed and connected with comes back in the next run's window, for the same server
@@ -145,6 +146,27 @@ void TestFrmSockPasswords::without_keyring_the_window_says_so_once()
     QVERIFY(!rig.sock->Text1->toPlainText().contains(THIS_RUN_ONLY));
     QCOMPARE(rig.sock->txtAccountPassword->toolTip().count(THIS_RUN_ONLY), 1);
     QVERIFY(!rig.settings_lines().join(u'\n').contains("sesame"));
+}
+
+// The window goes with a box in focus and the keyring's answers still on their way: neither
+// the focus leaving the box nor the answers reach the window (the sanitizer build sees any
+// touch of it), and the keeper still serves the next window.
+void TestFrmSockPasswords::a_window_gone_hears_no_more()
+{
+    MemoryVault keyring;
+    keyring.write({"irc.example", 6697, {}}, "kept server", [](const VaultAnswer&) {});
+    settle();
+    SockRig rig(SETTINGS, &keyring);
+    rig.sock->show();
+    rig.sock->activateWindow();
+    rig.sock->txtAccount->setFocus();
+    emit rig.sock->txtAccount->editingFinished();
+    rig.sock.reset();
+    settle();
+
+    RecordingSock next(*rig.session, rig.keeper);
+    settle();
+    QCOMPARE(next.txtServerPassword->text(), "kept server");
 }
 
 QTEST_MAIN(TestFrmSockPasswords)
