@@ -26,21 +26,17 @@ QString shown(const char* text)
     return QCoreApplication::translate("CapNegotiation", text);
 }
 
-QString server_text(const IrcLine& line)
+// The program's text, then the server's words where it gave any.
+QString with_server_words(const QString& text, const QString& server_said)
 {
-    return line.middle.trimmed() + u' ' + line.trailing;
-}
-
-QStringList params(const IrcLine& line)
-{
-    return line.middle.split(u' ', Qt::SkipEmptyParts);
+    return server_said.isEmpty() ? text : text + QStringLiteral("\n\n") + server_said;
 }
 
 // :srv 421 * CAP :Unknown command    /    :srv 410 * FOO :Invalid CAP command
 bool refuses_cap(const IrcLine& line)
 {
     return (line.command == u"421" || line.command == u"410" || line.command == u"451") &&
-           params(line).value(1).compare(u"CAP", Qt::CaseInsensitive) == 0;
+           middle_params(line).value(1).compare(u"CAP", Qt::CaseInsensitive) == 0;
 }
 
 // "sasl=PLAIN,EXTERNAL" names its mechanisms; a plain "sasl" leaves them unsaid.
@@ -109,7 +105,7 @@ void CapNegotiation::check_patience(const LineContext& context, LineActions& act
 // :srv CAP * LS * :sasl=PLAIN server-time    /    :srv CAP me ACK :server-time
 void CapNegotiation::cap_line(const IrcLine& line, const LineContext& context, LineActions& actions)
 {
-    const QStringList p = params(line);
+    const QStringList p = middle_params(line);
     const QString sub = p.value(1).toUpper();
     if (sub == u"LS" && m_phase == Phase::Listing)
         offered(line.trailing, p.value(2) == u"*", context, actions);
@@ -178,7 +174,7 @@ void CapNegotiation::sasl_line(const IrcLine& line, LineActions& actions)
     else if (c == u"903" || c == u"907")
         finish(actions);
     else if (c == u"902" || c == u"904" || c == u"905" || c == u"906")
-        fail(shown(LOGIN_FAILED_TEXT) + QStringLiteral("\n\n") + server_text(line), actions);
+        fail(with_server_words(shown(LOGIN_FAILED_TEXT), server_text(line)), actions);
 }
 
 // The server turned the whole request down: it still waits for CAP END.
@@ -186,7 +182,7 @@ void CapNegotiation::refused(const QString& server_said, const LineContext& cont
                              LineActions& actions)
 {
     if (context.logs_in)
-        fail(shown(NO_SASL_TEXT) + QStringLiteral("\n\n") + server_said, actions);
+        fail(with_server_words(shown(NO_SASL_TEXT), server_said), actions);
     else
         finish(actions);
 }
@@ -199,9 +195,7 @@ void CapNegotiation::without_caps(const QString& server_said, const LineContext&
         m_phase = Phase::Done;
         return;
     }
-    fail(server_said.isEmpty() ? shown(NO_SASL_TEXT)
-                               : shown(NO_SASL_TEXT) + QStringLiteral("\n\n") + server_said,
-         actions);
+    fail(with_server_words(shown(NO_SASL_TEXT), server_said), actions);
 }
 
 void CapNegotiation::finish(LineActions& actions)

@@ -50,3 +50,13 @@ IrcLine cut_line(const QString& tagged_line)
     }
     return cut;
 }
+
+QStringList middle_params(const IrcLine& line)
+{
+    return line.middle.split(u' ', Qt::SkipEmptyParts);
+}
+
+QString server_text(const IrcLine& line)
+{
+    return line.middle.trimmed() + u' ' + line.trailing;
+}

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // One server line cut into its parts.
 struct IrcLine
@@ -21,3 +22,9 @@ struct IrcLine
 // prefix up to the first blank, nick up to "!", command up to
 // the next blank, middle up to the first ":" of the rest, trailing after it.
 IrcLine cut_line(const QString& line);
+
+// The middle's parameters, the blanks between them dropped.
+QStringList middle_params(const IrcLine& line);
+
+// What the server said, as the user is shown it: its parameters, then its text.
+QString server_text(const IrcLine& line);

@@ -49,12 +49,6 @@ bool is_error_numeric(const QString& command)
            command.at(2).isDigit();
 }
 
-// What the server said: its parameters, then its text.
-QString server_text(const IrcLine& line)
-{
-    return line.middle.trimmed() + u' ' + line.trailing;
-}
-
 bool in_stages(Stage stage, Stage first, Stage last)
 {
     return stage >= first && stage <= last;
@@ -107,7 +101,7 @@ bool channel_error(const IrcLine& line, const LineContext& context)
     if (!is_error_numeric(line.command))
         return false;
     const QString channel = ascii_lower(context.channel);
-    const QStringList params = line.middle.split(u' ', Qt::SkipEmptyParts);
+    const QStringList params = middle_params(line);
     return std::any_of(params.begin(), params.end(),
                        [&](const QString& p) { return ascii_lower(p) == channel; });
 }
@@ -133,7 +127,7 @@ bool turns_away(const IrcLine& line, const LineContext& context)
 // The token is the last parameter, trailing or not.
 SendNow pong(const IrcLine& line)
 {
-    const QStringList middle = line.middle.split(u' ', Qt::SkipEmptyParts);
+    const QStringList middle = middle_params(line);
     QString token = line.trailing;
     if (token.isEmpty() && !middle.isEmpty())
         token = middle.last();
@@ -149,7 +143,7 @@ bool is_own_nick(const QString& nick, const LineContext& context)
 // :old!u@h NICK :new    /    :old!u@h NICK new
 QString nick_changed_to(const IrcLine& line)
 {
-    const QString middle = line.middle.split(u' ', Qt::SkipEmptyParts).value(0);
+    const QString middle = middle_params(line).value(0);
     return middle.isEmpty() ? line.trailing : middle;
 }
 
