@@ -208,7 +208,7 @@ void server_time_rows()
         "@time=2027-13-45T12:00:00.000Z :bob!b@h PRIVMSG #tekuri_free :!DRAW",
         {Deliver{"bob", "!DRAW"}});
     row("time tag of words", Stage::InChannel,
-        "@time=yesterday\sZ :bob!b@h PRIVMSG #tekuri_free :!DRAW", {Deliver{"bob", "!DRAW"}});
+        "@time=yesterday\\sZ :bob!b@h PRIVMSG #tekuri_free :!DRAW", {Deliver{"bob", "!DRAW"}});
     row("empty time tag", Stage::InChannel, "@time= :bob!b@h PRIVMSG #tekuri_free :!DRAW",
         {Deliver{"bob", "!DRAW"}});
 }
