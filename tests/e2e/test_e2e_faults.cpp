@@ -38,11 +38,6 @@ quint16 closed_port()
     return server.serverPort();
 }
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 // An observer in the channel, made anew for each connection.
 std::unique_ptr<RawIrcClient> join_observer(quint16 port)
 {
@@ -143,7 +138,7 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     // Two pictures, four lines; the first leaves at once, the others wait their turn.
     QVERIFY2(ann.draw_stroke(FIRST_STROKE) && ann.send_picture(), qPrintable(ann.failure()));
     QVERIFY2(ann.draw_stroke(SECOND_STROKE) && ann.send_picture(), qPrintable(ann.failure()));
-    const IrcLine first = cut_line(observer->wait_for(is_privmsg_from_ann));
+    const IrcLine first = cut_line(observer->wait_for(privmsg_from(QStringLiteral("ann"))));
     QVERIFY(first.trailing.startsWith(u'_'));
     QVERIFY2(server.stop(), qPrintable(server.failure()));
 
@@ -169,8 +164,9 @@ void TestE2eFaults::server_stopped_with_lines_queued()
     // The three lines left go out in order on the new connection.
     QStringList rest;
     for (int i = 0; i < 3; ++i)
-        rest
-            << cut_line(observer->wait_for(is_privmsg_from_ann, 3 * SLOW_INTERVAL * 1000)).trailing;
+        rest << cut_line(observer->wait_for(privmsg_from(QStringLiteral("ann")),
+                                            3 * SLOW_INTERVAL * 1000))
+                    .trailing;
     QCOMPARE(rest.at(0), QStringLiteral("!DRAW"));
     QVERIFY(rest.at(1).startsWith(u'_'));
     QCOMPARE(rest.at(2), QStringLiteral("!DRAW"));

@@ -13,11 +13,6 @@ namespace {
 const QString WORD = QStringLiteral("ime");
 const QString CHANNEL = QStringLiteral("#tekuri_ime");
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 } // namespace
 
 // Japanese typed on the canvas through a real input method, ibus with anthy, as a user types
@@ -86,9 +81,10 @@ void TestE2eInputMethod::compositions_on_the_canvas_become_stamps()
         QVERIFY2(x.key(enter_twice), qPrintable(x.failure()));
     }
     QVERIFY2(m_ann->send_picture(), qPrintable(m_ann->failure()));
-    QCOMPARE(cut_line(m_observer->wait_for(is_privmsg_from_ann)).trailing,
+    QCOMPARE(cut_line(m_observer->wait_for(privmsg_from(QStringLiteral("ann")))).trailing,
              QStringLiteral("_10001082B382AD82E7_10002082B382AD82E7"));
-    QCOMPARE(cut_line(m_observer->wait_for(is_privmsg_from_ann)).trailing, QStringLiteral("!DRAW"));
+    QCOMPARE(cut_line(m_observer->wait_for(privmsg_from(QStringLiteral("ann")))).trailing,
+             QStringLiteral("!DRAW"));
 }
 
 QTEST_MAIN(TestE2eInputMethod)

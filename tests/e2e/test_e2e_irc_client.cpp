@@ -17,11 +17,6 @@ const QString CHANNEL = QStringLiteral("#tekuri_chat");
 const QList<QPoint> STROKE{{50, 40}, {150, 90}, {230, 30}};
 constexpr QSize CAPTION{120, 18};
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 // The picture a picture string gives, drawn by the program's own replay.
 QImage rendered(const QString& data)
 {
@@ -69,11 +64,12 @@ void TestE2eIrcClient::chat_client_and_pictures_meet()
 
     // ann's picture reaches rex as two ordinary channel messages.
     QVERIFY2(ann.draw_stroke(STROKE) && ann.send_picture(), qPrintable(ann.failure()));
-    const IrcLine chunk = cut_line(rex.wait_for(is_privmsg_from_ann));
+    const IrcLine chunk = cut_line(rex.wait_for(privmsg_from(QStringLiteral("ann"))));
     QCOMPARE(chunk.middle, CHANNEL + QLatin1Char(' '));
     QVERIFY2(QRegularExpression(QStringLiteral("^_[0-9A-F]{7,}$")).match(chunk.trailing).hasMatch(),
              qPrintable(chunk.trailing));
-    QCOMPARE(cut_line(rex.wait_for(is_privmsg_from_ann)).trailing, QStringLiteral("!DRAW"));
+    QCOMPARE(cut_line(rex.wait_for(privmsg_from(QStringLiteral("ann")))).trailing,
+             QStringLiteral("!DRAW"));
     QVERIFY2(ann.wait_saved(1), qPrintable(ann.failure()));
 
     // Chat text and a marker in the wrong case are ignored; pieces from rex gather until his

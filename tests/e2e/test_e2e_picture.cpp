@@ -68,11 +68,6 @@ QByteArray file_bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool is_privmsg_from(const IrcLine& line, const QString& nick)
-{
-    return line.command == u"PRIVMSG" && line.nick == nick;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Server)
@@ -133,11 +128,9 @@ void TestE2ePicture::picture_is_identical_everywhere()
     const QImage canvas = ann.grab_canvas();
     QVERIFY2(ann.send_picture(), qPrintable(ann.failure()));
 
-    const QString chunk = observer.wait_for(
-        [](const IrcLine& l) { return is_privmsg_from(l, QStringLiteral("ann")); });
+    const QString chunk = observer.wait_for(privmsg_from(QStringLiteral("ann")));
     QVERIFY2(cut_line(chunk).trailing.endsWith(STAMP_SEGMENT), qPrintable(chunk));
-    const QString end = observer.wait_for(
-        [](const IrcLine& l) { return is_privmsg_from(l, QStringLiteral("ann")); });
+    const QString end = observer.wait_for(privmsg_from(QStringLiteral("ann")));
     QCOMPARE(cut_line(end).trailing, QStringLiteral("!DRAW"));
 
     QVERIFY2(ann.wait_saved(1), qPrintable(ann.failure()));

@@ -19,11 +19,6 @@ constexpr QSize CAPTION{120, 18};
 // A point of the lower panel right of the canvas, above the buttons.
 constexpr QPoint PANEL_SPOT{270, 30};
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 QImage white_picture()
 {
     QImage image(256, 128, QImage::Format_RGB32);
@@ -112,7 +107,7 @@ void TestE2eTools::escape_erases()
     QVERIFY(count_pixels(m_ann->grab_canvas(), BLACK) > 50);
     QVERIFY2(m_ann->erase_picture(), qPrintable(m_ann->failure()));
 
-    const IrcLine line = cut_line(m_observer->wait_for(is_privmsg_from_ann));
+    const IrcLine line = cut_line(m_observer->wait_for(privmsg_from(QStringLiteral("ann"))));
     QCOMPARE(line.trailing, QStringLiteral("!CLS"));
     const QString canvas_fault =
         compare_under_label(m_ann->grab_canvas(), white_picture(), NICK_LABEL);
@@ -143,9 +138,10 @@ void TestE2eTools::tool_menu_picks_colour_and_width()
     QVERIFY2(m_ann->send_picture(), qPrintable(m_ann->failure()));
 
     // Red (3) and thick (4 pixels) from the header on.
-    const IrcLine chunk = cut_line(m_observer->wait_for(is_privmsg_from_ann));
+    const IrcLine chunk = cut_line(m_observer->wait_for(privmsg_from(QStringLiteral("ann"))));
     QVERIFY2(chunk.trailing.startsWith(QStringLiteral("_34")), qPrintable(chunk.trailing));
-    QCOMPARE(cut_line(m_observer->wait_for(is_privmsg_from_ann)).trailing, QStringLiteral("!DRAW"));
+    QCOMPARE(cut_line(m_observer->wait_for(privmsg_from(QStringLiteral("ann")))).trailing,
+             QStringLiteral("!DRAW"));
     QVERIFY2(m_ann->wait_saved(1), qPrintable(m_ann->failure()));
     const QString view_fault = compare_under_label(
         m_ann->grab_view(0), QImage(m_ann->saved_pictures().constFirst()), CAPTION);

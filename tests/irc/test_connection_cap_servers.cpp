@@ -73,11 +73,6 @@ QStringList picture_pieces(int color)
             picture::text_segment(color, 40, 50, QStringLiteral("テクリ")), picture::END_MARKER};
 }
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -122,7 +117,7 @@ void TestConnectionCapServers::registers_and_draws()
     const QStringList anns = picture_pieces(3);
     ann.send(anns);
     for (const QString& piece : anns)
-        QCOMPARE(cut_line(bob.wait_for(is_privmsg_from_ann)).trailing, piece);
+        QCOMPARE(cut_line(bob.wait_for(privmsg_from(QStringLiteral("ann")))).trailing, piece);
     const QStringList bobs = picture_pieces(5);
     QList<std::pair<QString, QString>> expected;
     // With echo-message our own lines come back first, for the session to file them then.

@@ -14,11 +14,6 @@ const QString PASSWORD = QStringLiteral("sesame-7");
 const QString LOGIN_FAILED = QStringLiteral(
     "アカウントにログインできませんでした。\nアカウントとパスワードを見直してください。\n\n");
 
-bool is_privmsg_from(const IrcLine& line, const QString& nick)
-{
-    return line.command == u"PRIVMSG" && line.nick == nick;
-}
-
 // InspIRCd over TLS with atheme linked as its services, an account "ann" registered with
 // NickServ, and "bob" in the channel to watch.
 struct ServicesNetwork
@@ -127,10 +122,7 @@ void TestConnectionSaslServers::logs_in_and_draws()
                              picture::END_MARKER};
     client.send(pieces);
     for (const QString& piece : pieces)
-        QCOMPARE(cut_line(m_network.bob.wait_for([&nick](const IrcLine& line) {
-                     return is_privmsg_from(line, nick);
-                 })).trailing,
-                 piece);
+        QCOMPARE(cut_line(m_network.bob.wait_for(privmsg_from(nick))).trailing, piece);
     client.connection.disconnect_server();
     QVERIFY(!m_network.bob
                  .wait_for([&nick](const IrcLine& line) {

@@ -74,11 +74,6 @@ QStringList picture_pieces(int color)
             picture::text_segment(color, 40, 50, QStringLiteral("テクリ")), picture::END_MARKER};
 }
 
-bool is_privmsg_from_ann(const IrcLine& line)
-{
-    return line.command == u"PRIVMSG" && line.nick == u"ann";
-}
-
 bool is_quit_of_ann(const IrcLine& line)
 {
     return line.command == u"QUIT" && line.nick == u"ann";
@@ -148,7 +143,7 @@ void TestConnectionTlsServers::self_signed_certificate_is_asked_about_once()
     const QStringList anns = picture_pieces(3);
     ann.send(anns);
     for (const QString& piece : anns)
-        QCOMPARE(cut_line(bob.wait_for(is_privmsg_from_ann)).trailing, piece);
+        QCOMPARE(cut_line(bob.wait_for(privmsg_from(QStringLiteral("ann")))).trailing, piece);
     const QStringList bobs = picture_pieces(5);
     QList<std::pair<QString, QString>> expected;
     for (const QString& piece : bobs) {

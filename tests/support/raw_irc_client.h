@@ -8,6 +8,12 @@
 
 #include <functional>
 
+// A match for wait_for: a channel or private message from nick.
+inline std::function<bool(const IrcLine&)> privmsg_from(const QString& nick)
+{
+    return [nick](const IrcLine& line) { return line.command == u"PRIVMSG" && line.nick == nick; };
+}
+
 // A minimal IRC client for tests: every wait is bounded and lets events run, and a PING
 // from the server is answered whenever lines are read.
 class RawIrcClient
