@@ -65,14 +65,6 @@ private:
     std::unique_ptr<InspircdServer> m_inspircd;
 };
 
-// A stroke and a text stamp with Japanese, then the end of the picture.
-QStringList picture_pieces(int color)
-{
-    return {picture::stroke_header(color, 2, 10, 20) + picture::point_group(200, 100) +
-                picture::point_group(30, 120),
-            picture::text_segment(color, 40, 50, QStringLiteral("テクリ")), picture::END_MARKER};
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)

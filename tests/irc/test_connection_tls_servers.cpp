@@ -66,14 +66,6 @@ bool shows(const QString& text, const QString& part)
     return QString(text).remove(u'\n').contains(part);
 }
 
-// A stroke and a text stamp with Japanese, then the end of the picture.
-QStringList picture_pieces(int color)
-{
-    return {picture::stroke_header(color, 2, 10, 20) + picture::point_group(200, 100) +
-                picture::point_group(30, 120),
-            picture::text_segment(color, 40, 50, QStringLiteral("テクリ")), picture::END_MARKER};
-}
-
 bool is_quit_of_ann(const IrcLine& line)
 {
     return line.command == u"QUIT" && line.nick == u"ann";

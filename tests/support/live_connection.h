@@ -11,6 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// A stroke and a text stamp with Japanese, then the end of the picture.
+inline QStringList picture_pieces(int color)
+{
+    return {picture::stroke_header(color, 2, 10, 20) + picture::point_group(200, 100) +
+                picture::point_group(30, 120),
+            picture::text_segment(color, 40, 50, QStringLiteral("テクリ")), picture::END_MARKER};
+}
+
 // The connection logic over the real socket as nick in "#tekuri_" + word at interval 1,
 // with a question that trusts certificates, its settings in settings_folder (a folder of its
 // own when empty). The clock moves only when told, so the queue's pace does not depend on the
